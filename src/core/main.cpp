@@ -1,0 +1,5 @@
+#include "core/frame.h"
+
+int main() {
+    return game_main();
+}

@@ -1,0 +1,3 @@
+#include "screens/howto.h"
+
+void howto_screen() {}

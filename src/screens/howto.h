@@ -1,0 +1,4 @@
+// The how-to-play screen.
+#pragma once
+
+void howto_screen();

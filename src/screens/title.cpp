@@ -1,0 +1,5 @@
+#include "screens/title.h"
+
+int Mchoice;
+
+void title_menu() {}
