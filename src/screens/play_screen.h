@@ -2,7 +2,8 @@
 #pragma once
 
 // The field's top-left corner in the window.
-enum { FIELD_X = 32, FIELD_Y = 16 };
+constexpr int FIELD_X = 32;
+constexpr int FIELD_Y = 16;
 
 void graph_play();
 void graph_bright();

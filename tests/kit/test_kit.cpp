@@ -12,6 +12,7 @@ int tk_pad;
 int tk_sys_init_result;
 int tk_draw_target_result;
 int tk_pump_result;
+int tk_close_at_frame;
 int tk_clear_result;
 std::set<std::string> tk_missing_files;
 bool tk_all_files_missing;
@@ -33,6 +34,7 @@ void tk_reset() {
     memset(tk_keys, 0, sizeof tk_keys);
     tk_pad = 0;
     tk_sys_init_result = tk_draw_target_result = tk_pump_result = tk_clear_result = 0;
+    tk_close_at_frame = -1;
     tk_missing_files.clear();
     tk_all_files_missing = false;
     tk_font_size = 16;
@@ -52,7 +54,9 @@ std::vector<tk_call> tk_calls(const std::string& op) {
     return out;
 }
 
-int tk_count(const std::string& op) { return (int)tk_calls(op).size(); }
+int tk_count(const std::string& op) {
+    return (int)tk_calls(op).size();
+}
 
 std::string tk_path_of(int handle) {
     auto it = handle_paths.find(handle);
@@ -94,6 +98,7 @@ int sys_end() {
 }
 int sys_pump() {
     record("sys_pump");
+    if (tk_close_at_frame >= 0 && tk_frame >= tk_close_at_frame) return 1;
     return tk_pump_result;
 }
 int sys_present() {
@@ -112,7 +117,9 @@ int gfx_clear() {
     record("gfx_clear");
     return tk_clear_result;
 }
-unsigned gfx_color(int r, int g, int b) { return (unsigned)((r & 255) << 16 | (g & 255) << 8 | (b & 255)); }
+unsigned gfx_color(int r, int g, int b) {
+    return (unsigned)((r & 255) << 16 | (g & 255) << 8 | (b & 255));
+}
 int gfx_set_bright(int r, int g, int b) {
     record("gfx_set_bright", {(double)r, (double)g, (double)b});
     return 0;
@@ -131,9 +138,8 @@ int gfx_load(const char* path, int flag) {
 }
 int gfx_load_cells(const char* path, int count, int across, int down, int w, int h, int* handles,
                    int flag) {
-    record("gfx_load_cells", {(double)count, (double)across, (double)down, (double)w, (double)h,
-                              (double)flag},
-           path);
+    record("gfx_load_cells",
+           {(double)count, (double)across, (double)down, (double)w, (double)h, (double)flag}, path);
     if (load_fails(path)) return -1;
     for (int i = 0; i < count; i++) handles[i] = new_handle(path);
     return 0;
@@ -186,8 +192,9 @@ int txt_set_style(int type) {
     return 0;
 }
 int txt_draw(int x, int y, const char* text, unsigned colour, unsigned edge_colour) {
-    record("txt_draw", {(double)x, (double)y, (double)colour, (double)edge_colour,
-                        (double)tk_font_size, (double)tk_font_thickness},
+    record("txt_draw",
+           {(double)x, (double)y, (double)colour, (double)edge_colour, (double)tk_font_size,
+            (double)tk_font_thickness},
            text);
     return 0;
 }
@@ -266,7 +273,9 @@ static uint64_t next_random() {
     return z ^ (z >> 31);
 }
 
-void kit_seed(uint64_t seed) { rng_state = seed; }
+void kit_seed(uint64_t seed) {
+    rng_state = seed;
+}
 
 int rand_upto(int n) {
     if (n <= 0) return 0;

@@ -11,10 +11,10 @@
 #include "platform/kit_tools.h"
 
 struct tk_call {
-    int frame;                  // presents before this call
-    std::string op;             // the operation's name, e.g. "gfx_draw"
-    std::vector<double> args;   // numeric arguments in order (handles, coordinates...)
-    std::string text;           // the path, text or formatted line, if any
+    int frame;                 // presents before this call
+    std::string op;            // the operation's name, e.g. "gfx_draw"
+    std::vector<double> args;  // numeric arguments in order (handles, coordinates...)
+    std::string text;          // the path, text or formatted line, if any
 };
 
 extern std::vector<tk_call> tk_log;  // every call since tk_reset
@@ -28,6 +28,7 @@ extern int tk_pad;
 extern int tk_sys_init_result;     // -1 fails the start
 extern int tk_draw_target_result;  // non-zero fails the start
 extern int tk_pump_result;         // non-zero: the window was closed
+extern int tk_close_at_frame;      // >= 0: sys_pump reports a close once tk_frame reaches it
 extern int tk_clear_result;        // non-zero: the screen failed
 extern std::set<std::string> tk_missing_files;  // loads of these paths fail
 extern bool tk_all_files_missing;               // every load fails
