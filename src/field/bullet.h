@@ -47,4 +47,6 @@ double aim_from_enemy(int group);
 double aim_from_boss();
 double random_spread(double v);
 void clear_second_pool();
+// True outside the field widened by 50 on every side (strict: the edge is inside).
+bool outside_bullet_box(double x, double y);
 void graph_bullets();
