@@ -9,7 +9,7 @@ packages=(
     fonts-rocknroll fonts-ipafont-gothic
     libcairo2-dev libjpeg-dev libmp3lame-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils
+    xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils
 )

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The real game under Xvfb, driven by real key presses: title -> spell select
+# -> play -> game over -> title -> quit, with a screenshot checked at each step.
+# Usage: e2e_game.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out=$2
+mkdir -p "$out"
+. "$(dirname "$0")/xvfb_lib.sh"
+trap 'kill $GAME_PID 2>/dev/null; stop_xvfb' EXIT
+start_xvfb
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+expect_colour() {  # FILE WHAT MIN R G B
+    local n
+    n=$(count_colour "$1" "$4" "$5" "$6")
+    echo "$2: $n pixels of ($4,$5,$6)"
+    [ "$n" -ge "$3" ] || fail "$2: expected at least $3 pixels of ($4,$5,$6) in $1, saw $n"
+}
+
+expect_none() {  # FILE WHAT R G B
+    local n
+    n=$(count_colour "$1" "$3" "$4" "$5" 8)
+    echo "$2: $n pixels of ($3,$4,$5)"
+    [ "$n" -le 20 ] || fail "$2: expected no pixels of ($3,$4,$5) in $1, saw $n"
+}
+
+cd "$build"
+./zanverk &
+GAME_PID=$!
+win=$(wait_window "ザンヴェルク") || fail "no game window"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 1.5
+
+# The title is drawn in red.
+screenshot "$out/1-title.png"
+expect_colour "$out/1-title.png" "title" 200 255 0 0
+
+# "あそぶぜ" opens the spell select screen; its description is orange.
+press z
+sleep 0.3
+screenshot "$out/2-spell-select.png"
+expect_colour "$out/2-spell-select.png" "spell select" 100 255 128 0
+
+# Choose "握りつぶし" (its bullets close in on the ship) and wait for the end.
+for _ in 1 2 3; do press Down; done
+press z
+sleep 3
+screenshot "$out/3-play.png"
+expect_none "$out/3-play.png" "play: no spell select texts" 255 128 0
+sleep 9
+screenshot "$out/4-game-over.png"
+expect_colour "$out/4-game-over.png" "game over heading" 150 255 0 0
+
+# "タイトル画面に戻るぜ", then the title again.
+press Down
+press Down
+press z
+sleep 0.5
+screenshot "$out/5-title-again.png"
+expect_colour "$out/5-title-again.png" "title again" 200 255 0 0
+
+# The cursor is still on "あそぶぜ": two down to "あそばないぜ", then quit.
+press Down
+press Down
+press z
+for _ in $(seq 50); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit"
+wait "$GAME_PID" && status=0 || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "e2e: passed"
