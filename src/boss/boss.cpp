@@ -1,23 +1,96 @@
+// The boss's life: arrival, the wait before its spell, the spell itself and
+// its end.
 #include "boss/boss.h"
 
+#include <cstring>
+#include <iterator>
+
+#include "boss/boss_bullets.h"
 #include "boss/spells.h"
+#include "core/frame.h"
+#include "core/sound.h"
+#include "field/bullet.h"
+#include "field/enemy.h"
+#include "screens/gameover.h"
+#include "screens/spell_select.h"
 
 boss_t boss;
-void (*const spell_table[SPELL_TABLE_SIZE])() = {
-    spell_random,    spell_whirl,  spell_spiral, spell_crush,    spell_snow,
-    spell_superball, spell_flower, spell_rings,  spell_division,
-};
 
-void boss_move_to(double, double, int) {}
-void boss_move_home(int) {}
-int boss_move_random(double, double, double, double, double, int) {
-    return -1;
+// In the order of the spell select list, so spell_choice indexes it directly.
+void (*const spell_table[SPELL_TABLE_SIZE])() = {
+    spell_random,     // 0 ランダムネス
+    spell_whirl,      // 1 渦巻き
+    spell_spiral,     // 2 螺旋
+    spell_crush,      // 3 握りつぶし
+    spell_snow,       // 4 雪
+    spell_superball,  // 5 スーパーボール
+    spell_flower,     // 6 花
+    spell_rings,      // 7 わっか
+    spell_division,   // 8 細胞分裂
+};
+static_assert(std::size(spell_table) == SPELL_COUNT, "one routine per entry of the select list");
+
+constexpr double ARRIVAL_X = 192;
+constexpr double ARRIVAL_Y = -30;  // just above the field
+constexpr int ARRIVAL_MOVE_FRAMES = 60;
+constexpr int ARRIVAL_WAIT = 140;  // the spell starts once the wait count exceeds this
+// Nothing counts the limit down, so a spell ends only through the hit points.
+constexpr int SPELL_TIME_LIMIT = 5940;
+
+void boss_arrive() {
+    // The field is emptied for the duel, including the enemy spawned this very frame.
+    memset(enemies, 0, sizeof enemies);
+    memset(shot_groups, 0, sizeof shot_groups);
+    boss.x = ARRIVAL_X;
+    boss.y = ARRIVAL_Y;
+    boss.flag = 1;
+    boss.state = BOSS_ARRIVING;
+    boss.spell = spell_choice;
+    boss.count = 0;
+    boss.time_limit = SPELL_TIME_LIMIT;
+    memset(&spell_work, 0, sizeof spell_work);
+    boss_move_home(ARRIVAL_MOVE_FRAMES);
 }
 
-void boss_step() {}
-void boss_arrive() {}
-void boss_wait() {}
-void spell_start() {}
-void boss_end() {}
-void boss_move_step() {}
-void graph_boss() {}
+void boss_wait() {
+    boss.count++;
+    if (boss.count > ARRIVAL_WAIT) spell_start();
+}
+
+void spell_start() {
+    memset(&spell_work, 0, sizeof spell_work);
+    spell_work.flag = 1;
+    boss.count = 0;
+    boss.state = BOSS_SPELL;
+    boss.hp = boss.hp_table[boss.spell];
+    boss.hp_max = boss.hp;
+}
+
+void boss_end() {
+    // The second pool is left alone: the victory screen clears it.
+    clear_boss_bullets();
+    boss.flag = 0;
+    victory_timer = 1;
+}
+
+// A corrupted index must not call through the table; the spell simply fires nothing.
+static void run_spell() {
+    if (boss.spell < 0 || boss.spell >= SPELL_TABLE_SIZE) return;
+    spell_table[boss.spell]();
+}
+
+void boss_step() {
+    if (play_count == boss.arrival && boss.flag == 0) boss_arrive();
+    if (boss.flag == 0) return;
+    if (boss.move.flag == 1) boss_move_step();
+    if (boss.state == BOSS_SPELL && (boss.hp <= 0 || boss.time_limit <= 0)) {
+        se_request[SE_BOSS_DEFEATED] = 1;
+        boss_end();
+    }
+    if (boss.state == BOSS_ARRIVING) boss_wait();
+    // boss_end leaves the state at 2, so on the defeat frame the spell runs once more.
+    if (boss.state == BOSS_SPELL) {
+        run_spell();
+        move_boss_bullets();
+    }
+}
