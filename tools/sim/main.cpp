@@ -1,0 +1,198 @@
+// zanverk-sim: the real game, frame by frame, headless or in a window, with
+// scripted input, fixed seeds, dumps, screenshots, replays and timings.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "bench.h"
+#include "core/frame.h"
+#include "input_script.h"
+#include "options.h"
+#include "platform/kit.h"
+#include "platform/kit_tools.h"
+#include "state_dump.h"
+#include "state_hash.h"
+
+// The one rule the runner may change, read by the collision code when it is
+// about to kill the ship. Weak, so that the collision code's own definition
+// takes over where it has one.
+__attribute__((weak)) int rule_invincible = 0;
+
+namespace {
+
+uint64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+FILE* open_for_writing(const char* option, const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (path == "-") return stdout;
+    FILE* file = fopen(path.c_str(), "w");
+    if (!file) throw usage_error(std::string(option) + " " + path + ": cannot be written");
+    return file;
+}
+
+struct sim_run {
+    sim_options options;
+    std::vector<input_change> script;
+    FILE* dump = nullptr;
+    FILE* record = nullptr;
+};
+
+enum class run_end { closed, escape, quit, frame_limit };
+
+// Why the loop ended decides how many frames a replay must run to end in
+// the same state: a closed window ends before its frame reads any input.
+int frames_to_replay(run_end end, int last_frame) {
+    return end == run_end::closed ? last_frame - 1 : last_frame;
+}
+
+void write_recording(const sim_run& run, const input_recorder& recorder, int frames) {
+    fprintf(run.record, "# zanverk-sim recording, %d frames. Replay with\n", frames);
+    fprintf(run.record, "#   zanverk-sim --seed %llu --frames %d --input %s --window\n",
+            static_cast<unsigned long long>(run.options.seed), frames,
+            run.options.record_path.c_str());
+    for (const input_change& change : recorder.changes())
+        fprintf(run.record, "%s\n", format_input_line(change).c_str());
+}
+
+int run_game(sim_run& run) {
+    const sim_options& o = run.options;
+    bool live = o.window || !o.record_path.empty();
+    if (!live) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_RENDERDRIVER", "software", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    rule_invincible = o.invincible ? 1 : 0;
+    kit_seed(o.seed);
+    kit_set_pacing(live ? 1 : 0);
+    kit_set_hold_inactive(0);
+
+    // The game's own start-up.
+    ChangeWindowMode(1);
+    if (sys_init() == -1) {
+        fprintf(stderr, "zanverk-sim: the kit could not start\n");
+        return 1;
+    }
+    if (gfx_set_draw_target(-2) != 0) {
+        fprintf(stderr, "zanverk-sim: the back buffer could not be selected\n");
+        return 1;
+    }
+
+    std::multimap<int, std::string> shots;
+    for (const shot_request& shot : o.shots) shots.emplace(shot.frame, shot.path);
+    input_player script(run.script);
+    input_recorder recorder;
+    frame_bench bench;
+    // A recording feeds the game what the devices held one frame earlier, so
+    // that the file holds exactly what the game read: keys the game has no
+    // name for never reach it, and a replay cannot differ.
+    bool recording = run.record != nullptr;
+    bool scripted = !o.input_path.empty() || !live;
+    held_input device_before;
+    int status = 0;
+    int frame = 0;
+    run_end end = run_end::frame_limit;
+
+    for (;;) {
+        frame = frame_count + 1;
+        if (o.frames != 0 && frame > o.frames) {
+            frame = o.frames;
+            sys_end();
+            break;
+        }
+        unsigned char keys[256];
+        if (scripted || recording) {
+            held_input held = recording ? device_before : script.at(frame);
+            held_to_keys(held, keys);
+            kit_override_input(1, keys, static_cast<int>(held.pad));
+            if (recording) recorder.frame(frame, held);
+        }
+
+        int state = func_state;
+        uint64_t start = now_ns(), draw_start = kit_draw_ns();
+        int result = frame_update();
+        uint64_t update_ns = now_ns() - start, update_draw_ns = kit_draw_ns() - draw_start;
+        if (result == FRAME_QUIT) {
+            end = run_end::quit;
+            break;
+        }
+        if (result == FRAME_END) {
+            end = run_end::closed;
+            sys_end();
+            break;
+        }
+        if (recording) {
+            int pad = 0;
+            kit_device_input(keys, &pad);
+            device_before = held_from_device(keys, pad);
+        }
+
+        active_counts counts;
+        if (run.dump || o.bench) counts = count_active();
+        if (run.dump) fprintf(run.dump, "%s\n", dump_line(counts, game_state_hash()).c_str());
+
+        start = now_ns(), draw_start = kit_draw_ns();
+        int finish = frame_finish();
+        uint64_t finish_ns = now_ns() - start, finish_draw_ns = kit_draw_ns() - draw_start;
+        if (o.bench && state == STATE_PLAY)
+            bench.add(update_ns + finish_ns, update_draw_ns + finish_draw_ns, counts.bullets());
+        if (finish != 0) {
+            end = run_end::escape;
+            sys_end();
+            break;
+        }
+        auto [first, last] = shots.equal_range(frame);
+        for (auto shot = first; shot != last; ++shot) {
+            if (kit_save_shown_png(shot->second.c_str()) != 0) {
+                fprintf(stderr, "zanverk-sim: --shot %d: %s could not be written\n", frame,
+                        shot->second.c_str());
+                status = 1;
+            }
+        }
+        shots.erase(first, last);
+    }
+
+    for (const auto& [never, path] : shots) {
+        fprintf(stderr, "zanverk-sim: --shot %d: the run ended before that frame was shown\n",
+                never);
+        status = 1;
+    }
+    if (o.bench) printf("%s\n", bench.summary().c_str());
+    if (recording) write_recording(run, recorder, frames_to_replay(end, frame));
+    fprintf(stderr, "zanverk-sim: %d frames shown, final hash %s\n", frame_count,
+            hash_hex(game_state_hash()).c_str());
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    sim_run run;
+    try {
+        run.options = parse_options(argc, argv);
+        if (run.options.help) {
+            fputs(sim_usage, stdout);
+            return 0;
+        }
+        if (!run.options.input_path.empty()) run.script = read_input_script(run.options.input_path);
+        run.dump = open_for_writing("--dump", run.options.dump_path);
+        run.record = open_for_writing("--record", run.options.record_path);
+    } catch (const usage_error& error) {
+        fprintf(stderr, "zanverk-sim: %s\n", error.what());
+        return 2;
+    }
+    int status = run_game(run);
+    for (FILE* file : {run.dump, run.record}) {
+        if (file && (fflush(file) != 0 || ferror(file))) {
+            fprintf(stderr, "zanverk-sim: an output file could not be written whole\n");
+            status = 1;
+        }
+        if (file && file != stdout) fclose(file);
+    }
+    return status;
+}
