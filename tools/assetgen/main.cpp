@@ -1,0 +1,104 @@
+// zanverk-assetgen: paints, synthesises and writes every picture and sound
+// the game loads, the same bytes on every run.
+//
+//   zanverk-assetgen <outdir>                          write <outdir>/dat/...
+//   zanverk-assetgen --verify <outdir>                 check every file
+//   zanverk-assetgen --contact-sheet <outdir> <png>    all pictures on one sheet
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalogue.h"
+#include "media.h"
+
+namespace {
+
+template <int K>
+cairo_surface_t* bullets() {
+    return paint_bullet_sheet(K);
+}
+
+using F = Format;
+
+}  // namespace
+
+const std::vector<Asset>& catalogue() {
+    static const std::vector<Asset> table = {
+        {"dat/img/char/hero.png", F::png, 32, 43, 3, 1, paint_hero_ship},
+        {"dat/img/board/1.png", F::png, 416, 16, 1, 1, paint_board_top},
+        {"dat/img/board/2.png", F::png, 32, 448, 1, 1, paint_board_side},
+        {"dat/img/board/3.png", F::png, 416, 16, 1, 1, paint_board_bottom},
+        {"dat/img/board/4.png", F::png, 224, 480, 1, 1, paint_board_right},
+        {"dat/img/board/enemyline.png", F::png, 64, 16, 1, 1, paint_boss_marker},
+        {"dat/img/char/MyShot.png", F::png, 10, 28, 1, 1, paint_player_shot},
+        {"dat/img/char/death.png", F::png, 16, 16, 1, 1, paint_death_piece},
+        {"dat/img/enemy/effects.png", F::png, 128, 128, 4, 1, paint_effects},
+        {"dat/img/enemy/enemy.png", F::png, 40, 36, 1, 1, paint_enemy_fighter},
+        {"dat/img/enemy/imp.png", F::png, 32, 32, 1, 1, paint_imp},
+        {"dat/img/board/hp.png", F::png, 32, 16, 1, 1, paint_hp_label},
+        {"dat/se/k_enshot.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_enemy_shot},
+        {"dat/se/k_idou.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_cursor},
+        {"dat/se/k_cshot.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_player_shot},
+        {"dat/se/k_cdeath.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_player_death},
+        {"dat/se/k_defeatboss.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_boss_defeated},
+        {"dat/se/k_decide.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_decide},
+        {"dat/se/k_flash.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_flash},
+        {"dat/se/k_cansel.wav", F::wav, 0, 0, 1, 1, nullptr, sfx_cancel},
+        {"dat/se/boukyaku_eq.mp3", F::mp3, 0, 0, 1, 1, nullptr, music_menu},
+        {"dat/se/shape-a.mp3", F::mp3, 0, 0, 1, 1, nullptr, music_play},
+        {"dat/img/bullet/Shot.png", F::png, 20, 20, 8, 1, bullets<0>},
+        {"dat/img/bullet/Shot2.png", F::png, 14, 20, 8, 1, bullets<1>},
+        {"dat/img/bullet/Shot3.png", F::png, 28, 29, 8, 1, bullets<2>},
+        {"dat/img/bullet/Shot4.png", F::png, 11, 10, 8, 1, bullets<3>},
+        {"dat/img/bullet/Shot5.png", F::png, 63, 63, 4, 2, bullets<4>},
+        {"dat/img/bullet/Shot6.png", F::png, 5, 120, 8, 1, bullets<5>},
+        {"dat/img/char/atari.png", F::png, 28, 28, 1, 1, paint_hit_marker},
+        {"dat/img/enemy/hp.png", F::png, 1, 7, 1, 1, paint_hp_gauge},
+        {"dat/img/enemy/hp_boss.png", F::png, 128, 12, 1, 1, paint_hp_gauge_alt},
+        {"dat/img/board/howto.png", F::png, 160, 96, 1, 1, paint_howto_card},
+        {"dat/img/face/hero_w.png", F::png, 32, 42, 3, 1, paint_hero_anim},
+        {"dat/img/face/enemy_w.png", F::png, 32, 46, 3, 1, paint_witch_anim},
+        {"dat/img/face/hero.png", F::png, 100, 160, 1, 1, paint_hero_portrait},
+        {"dat/img/face/enemy.png", F::png, 100, 160, 1, 1, paint_witch_portrait},
+        {"dat/img/board/bg.jpg", F::jpeg, 640, 480, 1, 1, paint_space},
+    };
+    return table;
+}
+
+int generate_all(const std::string& outdir) {
+    int failures = 0;
+    for (const Asset& a : catalogue()) {
+        std::string path = outdir + "/" + a.path;
+        bool ok = make_parent_dirs(path);
+        if (a.paint) {
+            cairo_surface_t* s = a.paint();
+            bool size_ok = cairo_image_surface_get_width(s) == a.cw * a.across &&
+                           cairo_image_surface_get_height(s) == a.ch * a.down;
+            if (!size_ok) std::fprintf(stderr, "%s: painted at the wrong size\n", a.path);
+            ok = ok && size_ok &&
+                 (a.format == Format::jpeg ? write_jpeg(s, path, 90) : write_png(s, path));
+            cairo_surface_destroy(s);
+        } else {
+            Sound snd = a.sound();
+            ok = ok && (a.format == Format::mp3 ? write_mp3(snd, path, 160) : write_wav(snd, path));
+        }
+        if (!ok) {
+            std::fprintf(stderr, "%s: could not write\n", path.c_str());
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && !std::strcmp(argv[1], "--verify")) return verify_all(argv[2]);
+    if (argc == 4 && !std::strcmp(argv[1], "--contact-sheet"))
+        return contact_sheet(argv[2], argv[3]);
+    if (argc == 2 && argv[1][0] != '-') return generate_all(argv[1]);
+    std::fprintf(stderr,
+                 "usage: %s <outdir>\n"
+                 "       %s --verify <outdir>\n"
+                 "       %s --contact-sheet <outdir> <sheet.png>\n",
+                 argv[0], argv[0], argv[0]);
+    return 2;
+}
