@@ -1,0 +1,29 @@
+// Runs zanverk-sim as a child process and reads what it wrote.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "mini_json.h"
+
+struct sim_result {
+    int status = -1;  // exit status; -1 if it did not exit normally
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+sim_result run_sim(const std::vector<std::string>& args);
+
+// The runner's dump on standard output, one object per frame.
+std::vector<json_value> dump_frames(const sim_result& result);
+
+// The "final hash" the runner reports on standard error, or "".
+std::string final_hash(const sim_result& result);
+
+// A scenario input file of this folder.
+std::string scenario_input(const std::string& name);
+
+// A fresh path in the test's scratch folder.
+std::string scratch_path(const std::string& name);
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
