@@ -26,6 +26,7 @@ class FieldTest : public ::testing::Test {
         init_settings();
         new_game_reset();
         se_reset();
+        tk_log.clear();  // only the calls of the routine under test
     }
 };
 
