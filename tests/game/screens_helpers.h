@@ -81,3 +81,16 @@ inline void loaded_world() {
 inline void set_held(int button, int count) {
     pad_hold[button] = count;
 }
+
+// Times the sound of a request slot was started in the frame last run.
+inline int sounds_last_frame(int slot) {
+    int n = 0;
+    for (const tk_call& c : tk_log)
+        if (c.op == "snd_play" && c.frame == tk_frame - 1 && (int)c.args[0] == se_handle[slot]) n++;
+    return n;
+}
+
+// The texts drawn in the frame last run.
+inline std::vector<seen_text> texts_last_frame() {
+    return text_draws(tk_frame - 1);
+}
