@@ -62,6 +62,18 @@ void field_bevel(cairo_t* cr) {
     }
 }
 
+// A thin rim round the whole window, so the strips read as framed on both
+// sides also where the menus reuse the left strip on the right.
+void window_rim(cairo_t* cr) {
+    set(cr, {0.5, 0.45, 0.8}, 0.7);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, 2.5, 2.5, 635, 475);
+    cairo_stroke(cr);
+    set(cr, {0.02, 0.01, 0.05}, 0.9);
+    cairo_rectangle(cr, 0.5, 0.5, 639, 479);
+    cairo_stroke(cr);
+}
+
 void rivet(cairo_t* cr, double x, double y) {
     cairo_pattern_t* p = cairo_pattern_create_radial(x - 0.6, y - 0.6, 0, x, y, 2.2);
     stop(p, 0, {0.85, 0.8, 1});
@@ -218,10 +230,17 @@ void right_board_ornaments(cairo_t* cr) {
     set(cr, {0.7, 0.85, 1});
     cairo_fill(cr);
     glow(cr, cx + 36, 436, 14, {0.95, 0.3, 0.7}, 0.6);
+    // Crescent: the disc minus an offset disc.
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_arc(cr, cx + 36, 436, 8, 0, 2 * kPi);
-    cairo_arc_negative(cr, cx + 40, 433, 7, 2 * kPi, 0);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + 40, 433, 7, 0, 2 * kPi);
+    cairo_clip(cr);
+    cairo_arc(cr, cx + 36, 436, 8, 0, 2 * kPi);
     set(cr, {1, 0.8, 0.9});
     cairo_fill(cr);
+    cairo_restore(cr);
     set(cr, kGold);
     cairo_arc(cr, cx, 436, 2.5, 0, 2 * kPi);
     cairo_fill(cr);
@@ -234,6 +253,7 @@ cairo_surface_t* board_piece(int x, int y, int w, int h) {
     cairo_translate(cr, -x, -y);
     plating(cr, x, y, w, h);
     field_bevel(cr);
+    window_rim(cr);
     if (x + w > 416) right_board_ornaments(cr);
     cairo_destroy(cr);
     return s;

@@ -91,23 +91,54 @@ void pilot(cairo_t* cr, double cx, double cy, double u, double sway, double look
     set(cr, {0.95, 0.2, 0.25});
     cairo_fill_preserve(cr);
     outline(cr, 0.7 * u);
-    // Body in a flight suit.
+    // Body in a flight jacket; the bust gets real shoulders and sleeves.
     double bottom = bust ? cy + 40 * u : cy + 27 * u;
+    double sh = bust ? 13 : 9;
     cairo_move_to(cr, cx - 5 * u, cy + 8 * u);
-    cairo_curve_to(cr, cx - 9 * u, cy + 10 * u, cx - 9 * u, cy + 16 * u, cx - 8 * u, bottom);
-    cairo_line_to(cr, cx + 8 * u, bottom);
-    cairo_curve_to(cr, cx + 9 * u, cy + 16 * u, cx + 9 * u, cy + 10 * u, cx + 5 * u, cy + 8 * u);
+    cairo_curve_to(cr, cx - sh * u, cy + 9 * u, cx - (sh + 1) * u, cy + 14 * u, cx - (sh - 1) * u,
+                   bottom);
+    cairo_line_to(cr, cx + (sh - 1) * u, bottom);
+    cairo_curve_to(cr, cx + (sh + 1) * u, cy + 14 * u, cx + sh * u, cy + 9 * u, cx + 5 * u,
+                   cy + 8 * u);
     cairo_close_path(cr);
     fill_v(cr, cy + 8 * u, bottom, mix(kPilotSuit, {1, 1, 1}, 0.25), scale(kPilotSuit, 0.6));
     outline(cr, 0.8 * u);
+    if (bust) {
+        // Sleeve seams, a white collar and the zip.
+        for (double sg : {-1.0, 1.0}) {
+            cairo_move_to(cr, cx + sg * 8 * u, cy + 11 * u);
+            cairo_curve_to(cr, cx + sg * 7 * u, cy + 20 * u, cx + sg * 8 * u, cy + 30 * u,
+                           cx + sg * 8.5 * u, bottom);
+            set(cr, scale(kPilotSuit, 0.45));
+            cairo_set_line_width(cr, 0.5 * u);
+            cairo_stroke(cr);
+            cairo_move_to(cr, cx + sg * 1 * u, cy + 9 * u);
+            cairo_line_to(cr, cx + sg * 6 * u, cy + 9.5 * u);
+            cairo_line_to(cr, cx + sg * 2 * u, cy + 15 * u);
+            cairo_close_path(cr);
+            set(cr, {0.95, 0.95, 1});
+            cairo_fill_preserve(cr);
+            outline(cr, 0.4 * u);
+            // Shoulder patch.
+            round_rect(cr, cx + sg * 11 * u - 1.6 * u, cy + 16 * u, 3.2 * u, 4 * u, 0.8 * u);
+            set(cr, {0.95, 0.3, 0.3});
+            cairo_fill(cr);
+        }
+        cairo_move_to(cr, cx, cy + 14 * u);
+        cairo_line_to(cr, cx, bottom);
+        set(cr, {0.85, 0.85, 0.95});
+        cairo_set_line_width(cr, 0.5 * u);
+        cairo_stroke(cr);
+    }
     // Belt and chest emblem.
     set(cr, {0.95, 0.85, 0.4});
     cairo_rectangle(cr, cx - 8 * u, cy + (bust ? 30 : 20) * u, 16 * u, 1.6 * u);
     cairo_fill(cr);
-    cairo_move_to(cr, cx + 3 * u, cy + 12 * u);
-    cairo_line_to(cr, cx + 5 * u, cy + 15 * u);
-    cairo_line_to(cr, cx + 3 * u, cy + 18 * u);
-    cairo_line_to(cr, cx + 1 * u, cy + 15 * u);
+    double ex = bust ? cx + 5 * u : cx + 3 * u, ey = bust ? cy + 19 * u : cy + 15 * u;
+    cairo_move_to(cr, ex, ey - 3 * u);
+    cairo_line_to(cr, ex + 2 * u, ey);
+    cairo_line_to(cr, ex, ey + 3 * u);
+    cairo_line_to(cr, ex - 2 * u, ey);
     cairo_close_path(cr);
     cairo_fill(cr);
     if (!bust) {  // boots
@@ -285,7 +316,7 @@ cairo_surface_t* paint_witch_anim() {
 }
 
 cairo_surface_t* paint_hero_portrait() {
-    cairo_surface_t* s = new_image(100, 160);
+    cairo_surface_t* s = new_image(100, 164);
     cairo_t* cr = cairo_create(s);
     pilot(cr, 52, 48, 3.3, 0.5, 0.6, true);
     cairo_destroy(cr);
@@ -293,7 +324,7 @@ cairo_surface_t* paint_hero_portrait() {
 }
 
 cairo_surface_t* paint_witch_portrait() {
-    cairo_surface_t* s = new_image(100, 160);
+    cairo_surface_t* s = new_image(100, 164);
     cairo_t* cr = cairo_create(s);
     witch(cr, 46, 62, 3.0, 0.4, 0.6, true);
     cairo_destroy(cr);

@@ -87,9 +87,9 @@ int contact_sheet(const std::string& outdir, const std::string& sheet_path) {
         cairo_surface_t* s;
         int x, y, w, h;  // one copy at 2x
     };
-    const int zoom = 2, gap = 14, label = 18, width = 2700;
+    const int zoom = 2, gap = 14, label = 18, width = 2400;
     std::vector<Item> items;
-    int x = gap, y = gap, row_h = 0, bad = 0;
+    int bad = 0;
     for (const Asset& a : catalogue()) {
         if (!a.paint) continue;
         std::string err;
@@ -99,18 +99,25 @@ int contact_sheet(const std::string& outdir, const std::string& sheet_path) {
             ++bad;
             continue;
         }
-        int w = cairo_image_surface_get_width(s) * zoom,
-            h = cairo_image_surface_get_height(s) * zoom;
-        bool opaque = a.format == Format::jpeg;
-        int span = opaque ? w : 2 * w + 4;  // transparent pictures twice: dark and light
+        items.push_back({&a, s, 0, 0, cairo_image_surface_get_width(s) * zoom,
+                         cairo_image_surface_get_height(s) * zoom});
+    }
+    // Shelf packing, tallest first, keeps the sheet compact.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& p, const Item& q) { return p.h > q.h; });
+    int x = gap, y = gap, row_h = 0;
+    for (Item& it : items) {
+        bool opaque = it.a->format == Format::jpeg;
+        int span = std::max(opaque ? it.w : 2 * it.w + 4, 150);  // transparent ones twice
         if (x + span + gap > width) {
             x = gap;
             y += row_h + gap;
             row_h = 0;
         }
-        items.push_back({&a, s, x, y + label, w, h});
-        x += std::max(span, 150) + gap;
-        row_h = std::max(row_h, h + label);
+        it.x = x;
+        it.y = y + label;
+        x += span + gap;
+        row_h = std::max(row_h, it.h + label);
     }
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, y + row_h + gap);
     cairo_t* cr = cairo_create(sheet);

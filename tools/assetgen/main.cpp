@@ -58,8 +58,8 @@ const std::vector<Asset>& catalogue() {
         {"dat/img/board/howto.png", F::png, 160, 96, 1, 1, paint_howto_card},
         {"dat/img/face/hero_w.png", F::png, 32, 42, 3, 1, paint_hero_anim},
         {"dat/img/face/enemy_w.png", F::png, 32, 46, 3, 1, paint_witch_anim},
-        {"dat/img/face/hero.png", F::png, 100, 160, 1, 1, paint_hero_portrait},
-        {"dat/img/face/enemy.png", F::png, 100, 160, 1, 1, paint_witch_portrait},
+        {"dat/img/face/hero.png", F::png, 100, 164, 1, 1, paint_hero_portrait},
+        {"dat/img/face/enemy.png", F::png, 100, 164, 1, 1, paint_witch_portrait},
         {"dat/img/board/bg.jpg", F::jpeg, 640, 480, 1, 1, paint_space},
     };
     return table;

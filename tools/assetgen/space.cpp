@@ -26,13 +26,14 @@ cairo_surface_t* paint_space() {
             double veil = fbm(u * 1.7 - wy, v * 1.7 + wx, 4, 33);
             // A diagonal band where the nebula gathers.
             double band = std::exp(-std::pow((x * 0.6 - y * 0.8 + 60) / 210.0, 2));
-            double n = std::clamp((cloud - 0.38) * 2.2, 0.0, 1.0) * (0.35 + 0.65 * band);
+            double n = std::clamp((cloud - 0.33) * 2.6, 0.0, 1.0) * (0.3 + 0.7 * band);
             double t = std::clamp((veil - 0.35) * 2.0, 0.0, 1.0);
             Rgb base = mix({0.02, 0.015, 0.05}, {0.03, 0.02, 0.08}, double(y) / h);
             Rgb violet{0.42, 0.14, 0.55}, teal{0.08, 0.32, 0.48}, rose{0.6, 0.18, 0.35};
             Rgb neb = mix(mix(violet, teal, t), rose, std::clamp(band * n * 0.8, 0.0, 1.0) * 0.5);
             double dark = fbm(u * 2.5 + 9, v * 2.5, 4, 45);  // dust lanes
-            double k = n * n * 0.85 * (0.55 + 0.45 * std::clamp((dark - 0.3) * 2.5, 0.0, 1.0));
+            double k =
+                std::pow(n, 1.4) * 0.95 * (0.45 + 0.55 * std::clamp((dark - 0.3) * 2.5, 0.0, 1.0));
             Rgb c = mix(base, neb, k);
             auto ch = [](double f) { return uint32_t(std::clamp(f, 0.0, 1.0) * 255.0 + 0.5); };
             row[x] = 0xFF000000u | ch(c.r) << 16 | ch(c.g) << 8 | ch(c.b);
