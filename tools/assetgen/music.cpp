@@ -142,7 +142,7 @@ Sound music_play() {
         for (int e = 0; e < 8; ++e)
             bass(m, song.at(b0 + e * 0.5), song.at(0.38), root + (e % 2 ? 12 : 0), 0.34, 1100);
         // Drums: four on the floor, backbeat snare, eighth hats, open hat at the end.
-        for (int q = 0; q < 4; ++q) kick(m, song.at(b0 + q), 0.8);
+        for (int q = 0; q < 4; ++q) kick(m, song.at(b0 + q), 0.6);
         if (bar >= 2) {
             snare(m, song.at(b0 + 1), 0.5);
             snare(m, song.at(b0 + 3), 0.5);
@@ -163,11 +163,11 @@ Sound music_play() {
             }
         }
     }
-    play_line(leads, song, theme, 16, 0.2, 0.05, Wave::pulse25, 4);
-    play_line(leads, song, theme, 48, 0.2, 0.05, Wave::pulse25, 4);
+    play_line(leads, song, theme, 16, 0.27, 0.05, Wave::pulse25, 4);
+    play_line(leads, song, theme, 48, 0.27, 0.05, Wave::pulse25, 4);
     play_line(leads, song, theme, 48, 0.08, -0.2, Wave::saw, 3, -12);
-    play_line(leads, song, climb, 80, 0.2, 0.05, Wave::square, 4);
-    play_line(leads, song, theme, 112, 0.2, 0.05, Wave::pulse25, 4);
+    play_line(leads, song, climb, 80, 0.25, 0.05, Wave::square, 4);
+    play_line(leads, song, theme, 112, 0.27, 0.05, Wave::pulse25, 4);
     play_line(leads, song, theme, 112, 0.08, -0.2, Wave::saw, 3, 12);
     echo(leads, m, song.beat_s() * 0.75, 0.3, 0.35);
     return finish_stereo(m, -1.5, 6);

@@ -57,7 +57,7 @@ Sound sfx_player_shot() {
 
 // Explosion: filtered noise burst with a falling thump underneath.
 Sound sfx_player_death() {
-    auto v = buffer(1.2);
+    auto v = buffer(1.6);
     Osc thump{Wave::sine}, growl{Wave::saw};
     Noise n(4242);
     Filter f, g;
@@ -75,7 +75,7 @@ Sound sfx_player_death() {
 
 // Boss defeated: a long rumbling blast with a bright falling shimmer on top.
 Sound sfx_boss_defeated() {
-    const double len = 2.6;
+    const double len = 3.2;
     Mix m(len);
     Noise n(9001);
     Filter fl, fr;
@@ -108,7 +108,7 @@ Sound sfx_boss_defeated() {
 
 // Bright two-note chime: a fifth then the octave, with bell overtones.
 Sound sfx_decide() {
-    auto v = buffer(0.5);
+    auto v = buffer(0.75);
     const double notes[2] = {midi_hz(81), midi_hz(88)};
     for (int k = 0; k < 2; ++k) {
         size_t start = size_t(k * 0.08 * kRate);
