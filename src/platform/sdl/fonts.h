@@ -1,0 +1,21 @@
+// Finding font files by face name through fontconfig, and opening them.
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <string>
+
+namespace zk {
+
+// The kit's own face: a plain Japanese gothic.
+constexpr const char* default_face = "IPAGothic";
+
+// Starts SDL_ttf and fontconfig and loads the game's face aliases.
+bool fonts_start();
+void fonts_stop();
+
+// The face (empty: the kit's own) at a pixel size and a thickness 0..9, its
+// glyphs grown by `outline` pixels for edges. Null if no font could be opened.
+TTF_Font* font_for(const std::string& face, int size, int thickness, int outline);
+
+}  // namespace zk

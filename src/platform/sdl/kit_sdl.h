@@ -1,0 +1,84 @@
+// Inside the SDL kit: what its files share. The game never includes this;
+// the kit's own tests and benchmarks may, for the seams at the bottom.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace zk {
+
+constexpr int screen_w = 640;
+constexpr int screen_h = 480;
+
+// The window, the renderer and the two 640 x 480 pictures: the game draws into
+// back[drawing] while back[drawing ^ 1] holds the picture shown last.
+struct Core {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* back[2] = {};
+    int drawing = 0;
+    bool software = false;  // SDL's software renderer: rotated draws are costly
+    bool up = false;        // between a successful sys_init and sys_end
+    bool shown_any = false;
+    uint64_t frame = 0;  // presents so far
+};
+extern Core core;
+
+// Colour, blend and filter of later draws, shared by images and text.
+struct DrawState {
+    int blend_mode = 0;  // 0 opaque, 1 alpha, 2 additive
+    int blend_alpha = 255;
+    Uint8 bright[3] = {255, 255, 255};
+    int filter = 0;  // 0 nearest, 1 bilinear
+};
+extern DrawState draw_state;
+
+// Sets colour and alpha modulation and the blend mode of the current state on
+// a texture about to be drawn. honour_alpha false draws the texture's colour
+// without its alpha (only meaningful for opaque blending).
+void apply_draw_state(SDL_Texture* texture, bool honour_alpha);
+
+// Counts the time spent in the drawing operations into kit_draw_ns; nested
+// clocks count once.
+class DrawClock {
+  public:
+    DrawClock();
+    ~DrawClock();
+    DrawClock(const DrawClock&) = delete;
+    DrawClock& operator=(const DrawClock&) = delete;
+
+  private:
+    uint64_t start_ = 0;
+};
+
+// Lifetimes of the parts, in the order sys_init starts them.
+bool draw_start();
+void draw_stop();
+bool text_start();
+void text_stop();
+void sound_start();
+void sound_stop();
+void input_start();
+void input_stop();
+void input_event(const SDL_Event& event);
+void random_start();
+
+// Called by sys_present on the back buffer before it is shown.
+void text_draw_log();
+// Called after each present: ages the cache of rendered texts.
+void text_frame_done();
+
+// ---- Seams for the kit's tests and benchmarks ----
+
+// false keeps vsync off, so the kit's own limiter paces (set before sys_init).
+void set_vsync_allowed(bool allowed);
+// Whether the current run paces by vsync (after its probe) or by the limiter.
+bool pacing_by_vsync();
+// The DirectInput scan code inp_keyboard reports for an SDL scancode (0: none).
+int dik_from_scancode(SDL_Scancode scancode);
+// The cache of pre-rotated small images; on by default on the software
+// renderer only.
+void set_rotation_cache(bool enabled);
+
+}  // namespace zk

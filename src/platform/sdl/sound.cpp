@@ -1,0 +1,129 @@
+// Sounds: each decoded whole once, with its own play buffers (mixer channels)
+// used in turn.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/sdl/kit_sdl.h"
+
+namespace zk {
+
+namespace {
+
+struct Sound {
+    Mix_Chunk* chunk = nullptr;
+    int first_channel = 0;
+    int buffers = 0;
+    int next = 0;  // the buffer the next play uses
+};
+std::vector<Sound> sounds;
+int channels_used = 0;
+bool audio_open = false;
+
+bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+}
+
+Sound* sound_at(int handle) {
+    if (!audio_open || handle < 0 || size_t(handle) >= sounds.size()) return nullptr;
+    return &sounds[size_t(handle)];
+}
+
+bool plays_chunk(const Sound& s, int channel) {
+    return Mix_Playing(channel) && Mix_GetChunk(channel) == s.chunk;
+}
+
+}  // namespace
+
+void sound_start() {
+    if (audio_open) return;
+    Mix_Init(MIX_INIT_MP3);
+    audio_open = open_device();
+    if (!audio_open) {
+        // A machine without a sound device still plays: silently, on SDL's
+        // dummy device, so every sound lasts as long as it would be heard.
+        std::fprintf(stderr, "zanverk: no sound device (%s); playing silently\n", Mix_GetError());
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        audio_open = open_device();
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    }
+    if (!audio_open) std::fprintf(stderr, "zanverk: no sound at all: %s\n", Mix_GetError());
+    channels_used = 0;
+}
+
+void sound_stop() {
+    if (!audio_open) return;
+    Mix_HaltChannel(-1);
+    for (Sound& s : sounds) Mix_FreeChunk(s.chunk);
+    sounds.clear();
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_open = false;
+}
+
+}  // namespace zk
+
+using namespace zk;
+
+int snd_load(const char* path, int buffers, int /*flag*/) {
+    struct stat st {};
+    if (!audio_open || !path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fprintf(stderr, "zanverk: cannot load sound %s\n", path ? path : "(null)");
+        return -1;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    if (!chunk) {
+        std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path, Mix_GetError());
+        return -1;
+    }
+    Sound s;
+    s.chunk = chunk;
+    s.buffers = std::clamp(buffers, 1, 16);
+    s.first_channel = channels_used;
+    channels_used += s.buffers;
+    if (Mix_AllocateChannels(-1) < channels_used)
+        Mix_AllocateChannels(std::max(channels_used, 300));
+    sounds.push_back(s);
+    return int(sounds.size()) - 1;
+}
+
+int snd_set_volume(int volume, int handle) {
+    Sound* s = sound_at(handle);
+    if (!s) return -1;
+    Mix_VolumeChunk(s->chunk, std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255);
+    return 0;
+}
+
+int snd_play(int handle, int type, int /*from_start*/) {
+    Sound* s = sound_at(handle);
+    if (!s) return -1;
+    int channel = s->first_channel + s->next;
+    s->next = (s->next + 1) % s->buffers;
+    // Type 3 loops; every other type plays once in the background (the game
+    // is never held while a sound plays).
+    return Mix_PlayChannel(channel, s->chunk, type == 3 ? -1 : 0) == channel ? 0 : -1;
+}
+
+int snd_is_playing(int handle) {
+    Sound* s = sound_at(handle);
+    if (!s) return -1;
+    for (int i = 0; i < s->buffers; ++i)
+        if (plays_chunk(*s, s->first_channel + i)) return 1;
+    return 0;
+}
+
+int snd_stop(int handle) {
+    Sound* s = sound_at(handle);
+    if (!s) return -1;
+    for (int i = 0; i < s->buffers; ++i) Mix_HaltChannel(s->first_channel + i);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// Pacing, the message pump, input and random numbers.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_tools.h"
+#include "platform/sdl/kit_sdl.h"
+#include "platform/sdl/pacing.h"
+#include "support.h"
+
+namespace {
+
+TEST(Pacing, SixtyHertzIsJudgedWithinOnePercent) {
+    struct Case {
+        double ms;
+        bool sixty;
+    } cases[] = {{16.667, true}, {16.8, true},   {16.55, true}, {15.87, false},  // Xvfb's 63 Hz
+                 {16.0, false},  {13.33, false}, {6.94, false}, {33.3, false}};
+    for (const Case& c : cases) {
+        std::vector<int64_t> intervals(40, int64_t(c.ms * 1e6));
+        intervals[3] = 120'000'000;  // a slow loading frame does not sway it
+        EXPECT_EQ(zk::median_is_60hz(intervals), c.sixty) << c.ms << " ms";
+    }
+}
+
+TEST(Pacing, LimiterKeepsAnAbsoluteScheduleAndResyncsAfterAStall) {
+    zk::Limiter limiter;
+    limiter.wait();
+    int64_t start = zk::now_ns();
+    for (int i = 0; i < 30; ++i) limiter.wait();
+    double ms = double(zk::now_ns() - start) / 1e6;
+    EXPECT_NEAR(ms, 30 * 16.667, 4.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int64_t after_stall = zk::now_ns();
+    limiter.wait();
+    limiter.wait();
+    limiter.wait();
+    double two_frames = double(zk::now_ns() - after_stall) / 1e6;
+    EXPECT_GT(two_frames, 2 * 16.667 - 1.5) << "no burst of catch-up frames";
+    EXPECT_LT(two_frames, 2 * 16.667 + 4.0);
+}
+
+TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
+    fresh_frame();
+    EXPECT_EQ(sys_pump(), 0);
+    SDL_Event lost{}, gained{};
+    lost.type = gained.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&lost);
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        SDL_PushEvent(&gained);
+    });
+    int64_t start = zk::now_ns();
+    EXPECT_EQ(sys_pump(), 0);
+    later.join();
+    EXPECT_GE(zk::now_ns() - start, 140'000'000) << "held until focus came back";
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_NE(sys_pump(), 0);
+    EXPECT_NE(sys_pump(), 0) << "stays closed";
+    // Ending twice is harmless; the rest of the tests run on a new start.
+    EXPECT_EQ(sys_end(), 0);
+    EXPECT_EQ(sys_end(), 0);
+    EXPECT_EQ(gfx_clear(), -1);
+    EXPECT_EQ(sys_present(), -1);
+    ASSERT_EQ(sys_init(), 0);
+    ASSERT_EQ(gfx_set_draw_target(-2), 0);
+    EXPECT_EQ(sys_pump(), 0);
+}
+
+TEST(Input, ScanCodesAreDirectInputs) {
+    struct Case {
+        SDL_Scancode sdl;
+        int dik;
+    } cases[] = {{SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_1, 2},       {SDL_SCANCODE_0, 11},
+                 {SDL_SCANCODE_RETURN, 28},    {SDL_SCANCODE_LCTRL, 29},  {SDL_SCANCODE_A, 30},
+                 {SDL_SCANCODE_LSHIFT, 42},    {SDL_SCANCODE_Z, 44},      {SDL_SCANCODE_X, 45},
+                 {SDL_SCANCODE_F1, 59},        {SDL_SCANCODE_F12, 88},    {SDL_SCANCODE_KP_0, 82},
+                 {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_HOME, 199},  {SDL_SCANCODE_UP, 200},
+                 {SDL_SCANCODE_LEFT, 203},     {SDL_SCANCODE_RIGHT, 205}, {SDL_SCANCODE_DOWN, 208},
+                 {SDL_SCANCODE_RALT, 184},     {SDL_SCANCODE_UNKNOWN, 0}};
+    for (const Case& c : cases) EXPECT_EQ(zk::dik_from_scancode(c.sdl), c.dik) << c.sdl;
+}
+
+TEST(Input, OverrideReplacesTheDevicesWhichStayVisible) {
+    unsigned char scripted[256] = {};
+    scripted[44] = 1;
+    kit_override_input(1, scripted, 0x20);
+    char keys[256];
+    EXPECT_EQ(inp_keyboard(keys), 0);
+    EXPECT_EQ(keys[44], 1);
+    EXPECT_EQ(std::count(keys, keys + 256, 1), 1);
+    EXPECT_EQ(inp_pad(1), 0x20);
+    unsigned char device[256];
+    int pad = -1;
+    kit_device_input(device, &pad);
+    EXPECT_EQ(std::count(device, device + 256, 1), 0) << "nothing is held on the offscreen driver";
+    EXPECT_EQ(pad, 0) << "no joypad here";
+    kit_override_input(0, nullptr, 0);
+    inp_keyboard(keys);
+    EXPECT_EQ(keys[44], 0);
+    EXPECT_EQ(inp_pad(1), 0);
+}
+
+TEST(Random, StaysInRangeWithoutBias) {
+    kit_seed(7);
+    constexpr int n = 5, draws = 60000;
+    int counts[n + 1] = {};
+    for (int i = 0; i < draws; ++i) {
+        int v = rand_upto(n);
+        ASSERT_GE(v, 0);
+        ASSERT_LE(v, n);
+        counts[v]++;
+    }
+    double expected = double(draws) / (n + 1), chi = 0;
+    for (int c : counts) chi += (c - expected) * (c - expected) / expected;
+    EXPECT_LT(chi, 20.5) << "chi-square with 5 degrees of freedom, p = 0.001";
+    EXPECT_EQ(rand_upto(0), 0);
+    EXPECT_EQ(rand_upto(-3), 0);
+    int top = 0;
+    for (int i = 0; i < 1000; ++i) top = std::max(top, rand_upto(2147483647));
+    EXPECT_GT(top, 2000000000) << "the whole int range is reached";
+}
+
+TEST(Random, SameSeedSameNumbers) {
+    std::vector<int> first, second;
+    kit_seed(12345);
+    for (int i = 0; i < 50; ++i) first.push_back(rand_upto(1000));
+    kit_seed(12345);
+    for (int i = 0; i < 50; ++i) second.push_back(rand_upto(1000));
+    EXPECT_EQ(first, second);
+    kit_seed(12346);
+    second.clear();
+    for (int i = 0; i < 50; ++i) second.push_back(rand_upto(1000));
+    EXPECT_NE(first, second);
+}
+
+}  // namespace
