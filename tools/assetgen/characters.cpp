@@ -203,6 +203,15 @@ void witch(cairo_t* cr, double cx, double cy, double u, double flap, double puls
     set(cr, {0.45, 0.28, 0.15});
     cairo_set_line_width(cr, 1.6 * u);
     cairo_stroke(cr);
+    // Long silver hair, behind the cloak so it frames the face.
+    cairo_move_to(cr, cx - 7 * u, cy - 2 * u);
+    cairo_curve_to(cr, cx - 9 * u, cy + 6 * u, cx - (9 + flap * 0.5) * u, cy + 12 * u,
+                   cx - (8 + flap * 0.5) * u, cy + 17 * u);
+    cairo_line_to(cr, cx + 8 * u, cy + 17 * u);
+    cairo_curve_to(cr, cx + 9 * u, cy + 10 * u, cx + 9 * u, cy + 4 * u, cx + 7 * u, cy - 2 * u);
+    cairo_close_path(cr);
+    fill_v(cr, cy - 2 * u, cy + 15 * u, kWitchHair, {0.6, 0.62, 0.85});
+    outline(cr, 0.7 * u);
     // Cloak.
     cairo_move_to(cr, cx - 4 * u, cy + 6 * u);
     cairo_curve_to(cr, cx - 10 * u, cy + 12 * u, cx - (13 + flap) * u, hem - 6 * u,
@@ -230,15 +239,6 @@ void witch(cairo_t* cr, double cx, double cy, double u, double flap, double puls
     cairo_arc(cr, sx, cy + 12 * u, 1.7 * u, 0, 2 * kPi);
     cairo_fill_preserve(cr);
     outline(cr, 0.5 * u);
-    // Long silver hair behind the face.
-    cairo_move_to(cr, cx - 7 * u, cy - 2 * u);
-    cairo_curve_to(cr, cx - 9 * u, cy + 6 * u, cx - (9 + flap * 0.5) * u, cy + 12 * u,
-                   cx - (8 + flap * 0.5) * u, cy + 15 * u);
-    cairo_line_to(cr, cx + 8 * u, cy + 15 * u);
-    cairo_curve_to(cr, cx + 9 * u, cy + 10 * u, cx + 9 * u, cy + 4 * u, cx + 7 * u, cy - 2 * u);
-    cairo_close_path(cr);
-    fill_v(cr, cy - 2 * u, cy + 15 * u, kWitchHair, {0.6, 0.62, 0.85});
-    outline(cr, 0.7 * u);
     face(cr, cx, cy + 1 * u, 6.5 * u, {0.85, 0.1, 0.25}, 0.6, false);
     // Fringe.
     cairo_move_to(cr, cx - 7 * u, cy + 1 * u);
