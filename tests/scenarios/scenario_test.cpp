@@ -2,9 +2,9 @@
 // input script, and the tests read its per-frame dump.
 //
 // Which game features each group needs:
-//   OptionErrors, Dump, Determinism(menus), Screens  - frame loop, menus
+//   OptionErrors, Dump, Screens, Record              - frame loop, menus
 //   Play*                                            - ship, shots, boss arrival
-//   Determinism.SeedChangesHash, Bench               - a spell drawing random numbers
+//   Spell1 (determinism across seeds, bench)          - a spell drawing random numbers
 //   Invincible                                       - the collision code's rule_invincible
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -128,40 +128,80 @@ TEST(Dump, ShotSavesThePngOfThatFrameAndAMissedFrameIsAnError) {
     EXPECT_NE(result.err.find("--shot 9"), std::string::npos) << result.err;
 }
 
-// ---- Determinism ----
+// ---- Determinism and bench (need a spell that draws random numbers) ----
 
-TEST(Determinism, SameSeedAndInputGiveIdenticalDumps) {
-    std::vector<std::string> args = {
-        "--input", scenario_input("play_spell1.txt"), "--frames", "300", "--seed", "7"};
-    sim_result first = run_sim([&] {
-        auto a = args;
-        a.insert(a.end(), {"--dump", "-"});
-        return a;
-    }());
-    sim_result second = run_sim([&] {
-        auto a = args;
-        a.insert(a.end(), {"--dump", "-"});
-        return a;
-    }());
-    ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(dump_frames(first).size(), 300u);
-    EXPECT_EQ(final_hash(first), final_hash(second));
+// Stage1 to frame 300: the spell starts on frame 249. Seed 1 runs twice, the
+// second time with the bench as well; seed 2 once.
+class Spell1 : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        auto run = [](const char* seed, bool bench) {
+            std::vector<std::string> args = {
+                "--input", scenario_input("play_spell1.txt"), "--frames", "300", "--seed", seed};
+            std::string dump = scratch_path(std::string("spell1_seed") + seed + ".jsonl");
+            args.insert(args.end(), {"--dump", dump});
+            if (bench) args.push_back("--bench");
+            sim_result result = run_sim(args);
+            spell1_run r{result, read_file(dump)};
+            return r;
+        };
+        first_ = run("1", false);
+        again_ = run("1", true);
+        other_ = run("2", false);
+    }
+    struct spell1_run {
+        sim_result result;
+        std::string dump;
+        std::vector<json_value> frames() const {
+            sim_result as_out;
+            as_out.out = dump;
+            return dump_frames(as_out);
+        }
+    };
+    static spell1_run first_, again_, other_;
+};
+Spell1::spell1_run Spell1::first_, Spell1::again_, Spell1::other_;
+
+TEST_F(Spell1, SameSeedAndInputGiveIdenticalDumps) {
+    ASSERT_EQ(first_.result.status, 0) << first_.result.err;
+    ASSERT_EQ(again_.result.status, 0) << again_.result.err;
+    EXPECT_EQ(first_.frames().size(), 300u);
+    EXPECT_TRUE(first_.dump == again_.dump) << "the dumps differ";
+    EXPECT_EQ(final_hash(first_.result), final_hash(again_.result));
 }
 
-// Needs a spell that draws random numbers (stage1 from frame 249).
-TEST(Determinism, SeedChangesTheHashOnceRandomNumbersAreDrawn) {
-    auto run = [](const char* seed) {
-        return play(
-            {"--input", scenario_input("play_spell1.txt"), "--frames", "300", "--seed", seed});
-    };
-    std::vector<json_value> one = run("1"), two = run("2");
+TEST_F(Spell1, SeedChangesTheHashOnceRandomNumbersAreDrawn) {
+    std::vector<json_value> one = first_.frames(), two = other_.frames();
     ASSERT_EQ(one.size(), 300u);
     ASSERT_EQ(two.size(), 300u);
     // The menus draw no random numbers.
     for (int i = 0; i < 9; i++) EXPECT_EQ(one[i]["hash"].str, two[i]["hash"].str) << i + 1;
     EXPECT_GT(one.back()["spell"]["count"].as_int(), 0) << "the spell has not started";
     EXPECT_NE(one.back()["hash"].str, two.back()["hash"].str);
+}
+
+TEST_F(Spell1, BenchIsOneLineOverThePlayFrames) {
+    ASSERT_EQ(again_.result.status, 0) << again_.result.err;
+    json_value bench = parse_json(again_.result.out);
+    EXPECT_EQ(bench.key_order, (std::vector<std::string>{"frames", "logic_ms", "draw_ms",
+                                                         "frame_ms", "peak_bullets"}));
+    EXPECT_EQ(bench["frames"].as_int(), 291);  // frames 10 to 300
+    for (const char* part : {"logic_ms", "draw_ms", "frame_ms"}) {
+        SCOPED_TRACE(part);
+        const json_value& p = bench[part];
+        EXPECT_LE(p["median"].num, p["p99"].num);
+        EXPECT_LE(p["p99"].num, p["max"].num);
+    }
+    EXPECT_GT(bench["frame_ms"]["max"].num, 0);
+    int peak = 0;
+    for (const json_value& f : again_.frames())
+        if (f["func_state"].as_int() == 100) {
+            const json_value& c = f["counts"];
+            peak = std::max(peak, c["boss_bullets"].as_int() + c["second_pool"].as_int() +
+                                      c["group_bullets"].as_int());
+        }
+    EXPECT_GT(peak, 0);
+    EXPECT_EQ(bench["peak_bullets"].as_int(), peak);
 }
 
 // ---- Screens ----
@@ -264,26 +304,6 @@ TEST_F(Play, BossArrivesInTheHundredthPlayFrame) {
     EXPECT_EQ(frame(112)["play_count"].as_int(), 100);
 }
 
-// ---- Bench ----
-
-TEST(Bench, OneLineOverThePlayFrames) {
-    sim_result result =
-        run_sim({"--input", scenario_input("play_spell1.txt"), "--frames", "300", "--bench"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    json_value bench = parse_json(result.out);
-    EXPECT_EQ(bench.key_order, (std::vector<std::string>{"frames", "logic_ms", "draw_ms",
-                                                         "frame_ms", "peak_bullets"}));
-    EXPECT_EQ(bench["frames"].as_int(), 291);  // frames 10 to 300
-    for (const char* part : {"logic_ms", "draw_ms", "frame_ms"}) {
-        SCOPED_TRACE(part);
-        const json_value& p = bench[part];
-        EXPECT_LE(p["median"].num, p["p99"].num);
-        EXPECT_LE(p["p99"].num, p["max"].num);
-    }
-    EXPECT_GT(bench["frame_ms"]["max"].num, 0);
-    EXPECT_GT(bench["peak_bullets"].as_int(), 0);
-}
-
 // ---- Record and replay ----
 
 // Headless there are no devices, so this checks the file and the replay of
@@ -304,8 +324,9 @@ TEST(Record, ReplayOfARecordingEndsWithTheSameHash) {
 
 TEST(Invincible, TheShipSurvivesWhatKillsItOtherwise) {
     auto run = [](bool invincible) {
-        std::vector<std::string> args = {"--input", scenario_input("play_spell4_still.txt"),
-                                         "--frames", "900"};
+        // With seed 1 the still ship is hit about 80 frames into the spell.
+        std::vector<std::string> args = {"--input", scenario_input("play_spell1.txt"), "--frames",
+                                         "400"};
         if (invincible) args.push_back("--invincible");
         return play(args);
     };

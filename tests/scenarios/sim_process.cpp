@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +28,7 @@ std::string scratch_path(const std::string& name) {
     static const std::string dir = [] {
         std::string d = "/tmp/zanverk-scenarios-" + std::to_string(getpid());
         mkdir(d.c_str(), 0700);
+        atexit([] { std::filesystem::remove_all(scratch_path("")); });
         return d;
     }();
     return dir + "/" + name;
