@@ -1,6 +1,5 @@
 // Rotated draws: direction and mirroring, and the cache of pre-rotated small
 // images against SDL's own rotation on a fixed scene.
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -51,77 +50,120 @@ TEST_P(Rotation, TurnsClockwiseAboutTheCentreAndMirrorsFirst) {
 
 INSTANTIATE_TEST_SUITE_P(CachedAndDirect, Rotation, testing::Bool());
 
-// A soft round sprite like the game's bullets, with a hard mark to show its turn.
-int bullet() {
-    return gfx_load(write_png("rot-bullet.png", 20, 20,
-                              [](int x, int y) {
+// A soft round sprite like the game's bullets, with a hard mark to show its
+// turn unless plain.
+int bullet(bool plain) {
+    return gfx_load(write_png(plain ? "rot-disc.png" : "rot-bullet.png", 20, 20,
+                              [=](int x, int y) {
                                   double d = std::hypot(x - 9.5, y - 9.5);
                                   if (d > 9.5) return 0u;
                                   uint32_t a = d > 7.5 ? uint32_t(255 * (9.5 - d) / 2) : 255u;
-                                  uint32_t rgb = x > 12 ? 0xffff40u : 0x4080ffu;
+                                  uint32_t rgb = x > 12 && !plain ? 0xffff40u : 0x4080ffu;
                                   return a << 24 | rgb;
                               })
                         .c_str(),
                     0);
 }
 
-std::vector<uint32_t> scene(bool cached, int image, int background) {
+constexpr int sprites = 72;
+float sprite_x(int n) {
+    return 30.0f + float(n % 12) * 50.0f + 0.3f * float(n % 3);
+}
+float sprite_y(int n) {
+    return 40.0f + float(n / 12) * 70.0f + 0.4f * float(n % 2);
+}
+
+// Both filters, the three blend modes, a brightness, mirrored and not, at
+// angles all round; with draw false only the background.
+std::vector<uint32_t> scene(bool cached, int image, int background, bool draw = true) {
     zk::set_rotation_cache(cached);
     fresh_frame();
     gfx_draw_stretched(0, 0, 640, 480, background, 0);
-    int n = 0;
-    for (int filter : {0, 1})
-        for (int blend : {0, 1, 2}) {
-            gfx_set_filter(filter);
-            gfx_set_blend(blend, 160);
-            gfx_set_bright(255, 200 + 20 * blend, 255);
-            for (int k = 0; k < 12; ++k, ++n) {
-                float x = 30.0f + float(n % 12) * 50.0f, y = 40.0f + float(n / 12) * 70.0f;
-                gfx_draw_rotated_f(x, y, 1.0, k * 0.55 - 2.0, image, 1, k % 2);
-            }
-        }
+    for (int n = 0; n < sprites && draw; ++n) {
+        int filter = n / 36, blend = n / 12 % 3;
+        gfx_set_filter(filter);
+        gfx_set_blend(blend, 160);
+        gfx_set_bright(255, 170 + 40 * blend, 255);
+        int k = n % 12;
+        gfx_draw_rotated_f(sprite_x(n), sprite_y(n), 1.0, k * 0.55 - 2.0, image, 1, k % 2);
+    }
     const uint32_t* back = kit_back_buffer();
     std::vector<uint32_t> pixels(back, back + 640 * 480);
     zk::set_rotation_cache(true);
     return pixels;
 }
 
+// What one sprite added to the background: per channel, and where.
+struct Ink {
+    double channel[3] = {};
+    double x = 0, y = 0;
+};
+
+Ink ink_of(const std::vector<uint32_t>& picture, const std::vector<uint32_t>& background, int n) {
+    Ink ink;
+    double total = 0;
+    int cx = int(sprite_x(n)), cy = int(sprite_y(n));
+    for (int y = cy - 22; y < cy + 22; ++y)
+        for (int x = cx - 22; x < cx + 22; ++x) {
+            size_t i = size_t(y) * 640 + size_t(x);
+            double sum = 0;
+            for (int c = 0; c < 3; ++c) {
+                double d = std::abs(int(picture[i] >> (16 - 8 * c) & 0xff) -
+                                    int(background[i] >> (16 - 8 * c) & 0xff));
+                ink.channel[c] += d;
+                sum += d;
+            }
+            ink.x += sum * (x + 0.5);
+            ink.y += sum * (y + 0.5);
+            total += sum;
+        }
+    ink.x /= total;
+    ink.y /= total;
+    return ink;
+}
+
+int gradient() {
+    return gfx_load(write_png("rot-background.png", 4, 4,
+                              [](int x, int y) {
+                                  return 0xff000000u | uint32_t(30 * x) << 16 |
+                                         uint32_t(30 * y) << 8 | 0x30u;
+                              })
+                        .c_str(),
+                    0);
+}
+
 TEST(RotationCache, DrawsWhatSdlsRotationDraws) {
-    int image = bullet();
-    int background = gfx_load(write_png("rot-background.png", 4, 4,
-                                        [](int x, int y) {
-                                            return 0xff000000u | uint32_t(40 * x) << 16 |
-                                                   uint32_t(40 * y) << 8 | 0x30u;
-                                        })
-                                  .c_str(),
-                              0);
+    int image = bullet(false), background = gradient();
+    std::vector<uint32_t> bare = scene(false, image, background, false);
     std::vector<uint32_t> direct = scene(false, image, background);
     std::vector<uint32_t> cached = scene(true, image, background);
     double total = 0;
-    int far_off = 0, covered = 0;
-    for (size_t i = 0; i < direct.size(); ++i) {
-        int worst = 0;
-        for (int shift : {0, 8, 16}) {
-            int d = std::abs(int(direct[i] >> shift & 0xff) - int(cached[i] >> shift & 0xff));
-            worst = std::max(worst, d);
-            total += d;
-        }
-        far_off += worst > 48;
-        covered += direct[i] != cached[i];
+    for (size_t i = 0; i < direct.size(); ++i)
+        for (int shift : {0, 8, 16})
+            total += std::abs(int(direct[i] >> shift & 0xff) - int(cached[i] >> shift & 0xff));
+    EXPECT_LT(total / (3.0 * double(direct.size())), 1.0) << "mean difference per channel";
+    for (int n = 0; n < sprites; ++n) {
+        Ink want = ink_of(direct, bare, n), got = ink_of(cached, bare, n);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got.channel[c], want.channel[c], 0.06 * want.channel[c] + 300)
+                << "sprite " << n << " channel " << c;
     }
-    if (getenv("ZANVERK_DUMP")) {
-        for (auto* v : {&direct, &cached}) {
-            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(v->data(), 640, 480, 32, 2560,
-                                                                SDL_PIXELFORMAT_ARGB8888);
-            IMG_SavePNG(s, v == &direct ? "/tmp/direct.png" : "/tmp/cached.png");
-            SDL_FreeSurface(s);
-        }
+}
+
+TEST(RotationCache, CentresEachSpriteOnItsPoint) {
+    int disc = bullet(true), background = gradient();
+    std::vector<uint32_t> bare = scene(false, disc, background, false);
+    std::vector<uint32_t> direct = scene(false, disc, background);
+    std::vector<uint32_t> cached = scene(true, disc, background);
+    // A round sprite's middle is its point whatever the turn. SDL's own turn
+    // strays by up to two pixels with the angle; the cache must not.
+    for (int n = 0; n < sprites; ++n) {
+        Ink sdl = ink_of(direct, bare, n), got = ink_of(cached, bare, n);
+        EXPECT_NEAR(sdl.x, sprite_x(n), 2.0) << "sprite " << n;
+        EXPECT_NEAR(sdl.y, sprite_y(n), 2.0) << "sprite " << n;
+        EXPECT_NEAR(got.x, sprite_x(n), 0.6) << "sprite " << n;
+        EXPECT_NEAR(got.y, sprite_y(n), 0.6) << "sprite " << n;
     }
-    double mean = total / (3.0 * double(direct.size()));
-    // Edges of a turned sprite land up to half a pixel apart; the sprites,
-    // their colours, blending and brightness must match.
-    EXPECT_LT(mean, 1.0);
-    EXPECT_LT(far_off, 600) << "of " << covered << " differing pixels";
 }
 
 }  // namespace
