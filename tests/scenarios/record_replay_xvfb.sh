@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# A recording made from real key presses under Xvfb replays headless to the
+# same final hash. Usage: record_replay_xvfb.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+. "$(dirname "$0")/../e2e/xvfb_lib.sh"
+work=$(mktemp -d)
+trap 'kill $SIM_PID 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+start_xvfb
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cd "$build"
+# The scenario's own environment asks for offscreen drivers; a recording
+# needs the real display.
+env -u SDL_VIDEODRIVER -u SDL_RENDERDRIVER SDL_AUDIODRIVER=dummy \
+    ./zanverk-sim --record "$work/rec.txt" --seed 9 2>"$work/rec.err" &
+SIM_PID=$!
+# Found by its class, the program's name: a search by the Japanese title
+# depends on the locale.
+win=
+for _ in $(seq 300); do
+    win=$(xdotool search --class zanverk-sim 2>/dev/null | head -n 1) && [ -n "$win" ] && break
+    sleep 0.1
+done
+[ -n "$win" ] || fail "no runner window: $(cat "$work/rec.err")"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 1
+
+# Into stage2, a little movement and fire, then Escape.
+press z
+press Down
+press z
+xdotool keydown Left keydown z
+sleep 0.5
+xdotool keyup Left keyup z
+press Right
+press Escape
+wait "$SIM_PID" || fail "the recording run failed: $(cat "$work/rec.err")"
+
+replay=$(sed -n 's/^#   zanverk-sim \(.*\) --window$/\1/p' "$work/rec.txt")
+[ -n "$replay" ] || fail "no replay command in the recording"
+grep -q '^[0-9]* .*LEFT' "$work/rec.txt" || fail "the held Left is not in the recording"
+# shellcheck disable=SC2086
+./zanverk-sim $replay 2>"$work/replay.err" || fail "the replay failed"
+recorded=$(sed -n 's/.*final hash //p' "$work/rec.err")
+replayed=$(sed -n 's/.*final hash //p' "$work/replay.err")
+echo "recorded $recorded, replayed $replayed"
+[ -n "$recorded" ] && [ "$recorded" = "$replayed" ] || fail "the hashes differ"
+echo "record and replay: passed"
+cat "$work/rec.txt"
