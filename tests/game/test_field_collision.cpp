@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/frame.h"
 #include "screens/gameover.h"
 #include "test_field_fixture.h"
 
@@ -210,6 +211,25 @@ TEST_F(FieldTest, ShotMeetsTheEnemyOfPlayFrame100) {
     EXPECT_EQ(se_request[SE_CURSOR], 0);
     EXPECT_EQ(enemies[0].hp, 977);
     EXPECT_EQ(enemies[0].flag, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The same frame through the loop: the boss arriving later in it wipes the
+// enemy, so the shot is spent but no enemy is ever drawn.
+TEST_F(FieldTest, PlayFrame100EnemyIsHitAndNeverDrawn) {
+    img_enemy = 50;
+    func_state = STATE_PLAY;
+    play_count = 100;
+    player_shots[0] = player_shot{1, 23, 1, 0, 192, -10, -PI / 2, 20};
+    run_frame();
+    EXPECT_EQ(player_shots[0].flag, 0);
+    EXPECT_EQ(se_request[SE_CANCEL], 1);
+    EXPECT_EQ(boss.flag, 1);
+    EXPECT_EQ(enemies[0].flag, 0);
+    for (const tk_call& c : tk_calls("gfx_draw_rotated_f")) ASSERT_NE(c.args[4], 50);
 }
 
 }  // namespace
