@@ -73,9 +73,12 @@ bool size_acceptable(const char* path) {
 
 // The whole file as ARGB8888 pixels, or null.
 SDL_Surface* decode(const char* path) {
-    if (!is_regular_file(path) || !size_acceptable(path)) {
-        std::fprintf(stderr, "zanverk: cannot load image %s: not a readable image of a sane size\n",
-                     path ? path : "(null)");
+    const char* refusal = !is_regular_file(path)   ? "no such file"
+                          : !size_acceptable(path) ? "too large or not a picture"
+                                                   : nullptr;
+    if (refusal) {
+        std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path ? path : "(null)",
+                     refusal);
         return nullptr;
     }
     SDL_Surface* raw = IMG_Load(path);
