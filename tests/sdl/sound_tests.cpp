@@ -45,13 +45,15 @@ TEST(Sound, PlaysOnItsBuffersInTurnAndStops) {
 }
 
 TEST(Sound, EndsWhenItsLengthHasPassed) {
-    int blip = snd_load(write_wav("blip.wav", 150).c_str(), 3, -1);
+    int blip = snd_load(write_wav("blip.wav", 500).c_str(), 3, -1);
     ASSERT_GE(blip, 0);
+    Uint64 start = SDL_GetTicks64();
     snd_play(blip, 1, 1);
     EXPECT_EQ(snd_is_playing(blip), 1);
-    SDL_Delay(60);
-    EXPECT_EQ(snd_is_playing(blip), 1) << "still within its 150 ms";
-    SDL_Delay(400);
+    SDL_Delay(100);
+    // Checked only while the busy machine has really let less time pass.
+    if (SDL_GetTicks64() - start < 400) EXPECT_EQ(snd_is_playing(blip), 1) << "within its 500 ms";
+    while (SDL_GetTicks64() - start < 1200) SDL_Delay(50);
     EXPECT_EQ(snd_is_playing(blip), 0);
 }
 

@@ -29,20 +29,22 @@ TEST(Pacing, SixtyHertzIsJudgedWithinOnePercent) {
 }
 
 TEST(Pacing, LimiterKeepsAnAbsoluteScheduleAndResyncsAfterAStall) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
     zk::Limiter limiter;
-    limiter.wait();
-    int64_t start = zk::now_ns();
-    for (int i = 0; i < 30; ++i) limiter.wait();
-    double ms = double(zk::now_ns() - start) / 1e6;
-    EXPECT_NEAR(ms, 30 * 16.667, 4.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    int64_t after_stall = zk::now_ns();
-    limiter.wait();
-    limiter.wait();
-    limiter.wait();
-    double two_frames = double(zk::now_ns() - after_stall) / 1e6;
-    EXPECT_GT(two_frames, 2 * 16.667 - 1.5) << "no burst of catch-up frames";
-    EXPECT_LT(two_frames, 2 * 16.667 + 4.0);
+    EXPECT_EQ(limiter.plan(t0), t0) << "the first frame shows at once";
+    EXPECT_EQ(limiter.plan(t0 + 5 * ms), t0 + f) << "an early frame waits for its slot";
+    EXPECT_EQ(limiter.plan(t0 + 2 * f + 3 * ms), t0 + 2 * f + 3 * ms) << "a late one shows at once";
+    EXPECT_EQ(limiter.plan(t0 + 3 * f - 10 * ms), t0 + 3 * f) << "and the next keeps the schedule";
+    // Frames that take no time land exactly on the schedule: no drift.
+    int64_t shown = t0 + 3 * f;
+    for (int k = 4; k < 1000; ++k) shown = limiter.plan(shown);
+    EXPECT_EQ(shown, t0 + 999 * f);
+    // After a stall the schedule restarts from now instead of catching up.
+    int64_t stall = shown + 100 * ms;
+    EXPECT_EQ(limiter.plan(stall), stall);
+    EXPECT_EQ(limiter.plan(stall + 1 * ms), stall + f);
+    limiter.reset();
+    EXPECT_EQ(limiter.plan(stall + 2 * ms), stall + 2 * ms) << "a reset starts afresh";
 }
 
 TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {

@@ -24,17 +24,23 @@ int64_t now_ns() {
         .count();
 }
 
-void Limiter::wait() {
-    int64_t t = now_ns();
+int64_t Limiter::plan(int64_t t) {
     if (due_ == 0 || t - due_ > frame_ns) {
         due_ = t + frame_ns;
-        return;
+        return t;
     }
-    if (due_ - t > spin_ns)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(due_ - t - spin_ns));
-    while (now_ns() < due_) {
-    }
+    int64_t show = std::max(t, due_);
     due_ += frame_ns;
+    return show;
+}
+
+void Limiter::wait() {
+    int64_t t = now_ns();
+    int64_t show = plan(t);
+    if (show - t > spin_ns)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(show - t - spin_ns));
+    while (now_ns() < show) {
+    }
 }
 
 bool median_is_60hz(std::vector<int64_t> intervals) {

@@ -20,6 +20,8 @@ class Limiter {
     void reset() { due_ = 0; }
     // Sleeps, then spins, until the next frame is due.
     void wait();
+    // The time at which a frame ready at t is shown, advancing the schedule.
+    int64_t plan(int64_t t);
 
   private:
     int64_t due_ = 0;  // 0: no schedule yet
