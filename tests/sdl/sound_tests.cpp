@@ -52,7 +52,9 @@ TEST(Sound, EndsWhenItsLengthHasPassed) {
     EXPECT_EQ(snd_is_playing(blip), 1);
     SDL_Delay(100);
     // Checked only while the busy machine has really let less time pass.
-    if (SDL_GetTicks64() - start < 400) EXPECT_EQ(snd_is_playing(blip), 1) << "within its 500 ms";
+    if (SDL_GetTicks64() - start < 400) {
+        EXPECT_EQ(snd_is_playing(blip), 1) << "within its 500 ms";
+    }
     while (SDL_GetTicks64() - start < 1200) SDL_Delay(50);
     EXPECT_EQ(snd_is_playing(blip), 0);
 }
