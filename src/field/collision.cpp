@@ -15,6 +15,8 @@
 constexpr double PLAYER_RADIUS = 2;
 constexpr double BOSS_RADIUS = 40;
 
+int rule_invincible;
+
 // A mover faster than the two radii together could step over the target
 // between frames, so its last frame's path is walked in steps of R from where
 // it was one frame ago. Touching circles do not hit.
@@ -98,7 +100,7 @@ static void hit_player_with(bullet* pool, int size) {
             continue;
         }
         b.flag = 0;
-        if (player.state == PLAYER_ALIVE) kill_player();
+        if (player.state == PLAYER_ALIVE && !rule_invincible) kill_player();
     }
 }
 

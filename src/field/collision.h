@@ -8,3 +8,8 @@ void hit_player();
 void damage_enemy(int index, int damage);
 void enemy_death_check(int index);
 void damage_boss(int damage);
+
+// A rule for test runs only (the runner's --invincible): bullets that reach
+// the ship are still removed, but the ship is never killed. The game never
+// sets it.
+extern int rule_invincible;
