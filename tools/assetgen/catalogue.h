@@ -26,3 +26,4 @@ const std::vector<Asset>& catalogue();
 int generate_all(const std::string& outdir);
 int verify_all(const std::string& outdir);
 int contact_sheet(const std::string& outdir, const std::string& sheet_path);
+int write_icons(const std::string& outdir);

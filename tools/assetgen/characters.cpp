@@ -330,3 +330,7 @@ cairo_surface_t* paint_witch_portrait() {
     cairo_destroy(cr);
     return s;
 }
+
+void draw_witch_bust(cairo_t* cr, double cx, double cy, double u) {
+    witch(cr, cx, cy, u, 0.4, 0.6, true);
+}

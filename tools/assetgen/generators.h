@@ -30,6 +30,15 @@ cairo_surface_t* paint_witch_anim();
 cairo_surface_t* paint_hero_portrait();
 cairo_surface_t* paint_witch_portrait();
 
+// The same figures drawn onto a caller's context, for the desktop icon: the
+// witch's bust with her head centre at (cx, cy), and the level ship in a
+// 32x43 cell at the origin.
+void draw_witch_bust(cairo_t* cr, double cx, double cy, double u);
+void draw_hero_ship(cairo_t* cr);
+
+// The desktop icon, size x size pixels (icon.cpp).
+cairo_surface_t* paint_icon(int size);
+
 // Board, gauges and the background (board.cpp, space.cpp).
 cairo_surface_t* paint_board_top();
 cairo_surface_t* paint_board_side();

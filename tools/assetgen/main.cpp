@@ -4,6 +4,7 @@
 //   zanverk-assetgen <outdir>                          write <outdir>/dat/...
 //   zanverk-assetgen --verify <outdir>                 check every file
 //   zanverk-assetgen --contact-sheet <outdir> <png>    all pictures on one sheet
+//   zanverk-assetgen --icons <outdir>                  write the desktop icons
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -90,15 +91,34 @@ int generate_all(const std::string& outdir) {
     return failures ? 1 : 0;
 }
 
+// The sizes desktops look for in the hicolor theme, written as
+// <outdir>/<n>x<n>/apps/zanverk.png so the folder installs as it stands.
+int write_icons(const std::string& outdir) {
+    int failures = 0;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        std::string n = std::to_string(size);
+        std::string path = outdir + "/" + n + "x" + n + "/apps/zanverk.png";
+        cairo_surface_t* s = paint_icon(size);
+        if (!make_parent_dirs(path) || !write_png(s, path)) {
+            std::fprintf(stderr, "%s: could not write\n", path.c_str());
+            ++failures;
+        }
+        cairo_surface_destroy(s);
+    }
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--verify")) return verify_all(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "--contact-sheet"))
         return contact_sheet(argv[2], argv[3]);
+    if (argc == 3 && !std::strcmp(argv[1], "--icons")) return write_icons(argv[2]);
     if (argc == 2 && argv[1][0] != '-') return generate_all(argv[1]);
     std::fprintf(stderr,
                  "usage: %s <outdir>\n"
                  "       %s --verify <outdir>\n"
-                 "       %s --contact-sheet <outdir> <sheet.png>\n",
-                 argv[0], argv[0], argv[0]);
+                 "       %s --contact-sheet <outdir> <sheet.png>\n"
+                 "       %s --icons <outdir>\n",
+                 argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -227,3 +227,7 @@ cairo_surface_t* paint_imp() {
     cairo_destroy(cr);
     return s;
 }
+
+void draw_hero_ship(cairo_t* cr) {
+    hero_cell(cr, 0, 0);
+}
