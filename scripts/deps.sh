@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
-    appstream desktop-file-utils
+    appstream desktop-file-utils dpkg-dev file
 )
 
 missing=()

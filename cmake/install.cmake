@@ -1,0 +1,48 @@
+# Installs the game in the layout of a Linux desktop game:
+#
+#   bin/zanverk                          launcher: cds to share/zanverk, runs the game
+#   lib/zanverk/zanverk                  the game itself, kept off PATH
+#   share/zanverk/dat/                   the generated pictures, sounds and music
+#   share/zanverk/fonts/                 the face aliases (the kit reads ./fonts)
+#   share/applications/zanverk.desktop
+#   share/icons/hicolor/<n>x<n>/apps/zanverk.png
+#   share/metainfo/io.github.zanverk.zanverk.metainfo.xml
+#
+# The game reads ./dat and ./fonts from the folder it runs in, so it must not
+# be started bare: the launcher is what goes on PATH and in the menu.
+if(NOT TARGET zanverk)
+  return()
+endif()
+
+include(GNUInstallDirs)
+# lib/zanverk rather than libexec: it is the private folder of the game as a
+# whole (a binary that is only ever started by our own launcher), the place
+# Debian and most distributions keep such programs, and it does not pick up
+# the multiarch triplet that CMAKE_INSTALL_LIBDIR adds on Debian.
+set(ZANVERK_INSTALL_PROGRAMDIR lib/zanverk CACHE STRING "Folder of the game's binary, under the prefix")
+set(ZANVERK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/zanverk)
+
+# The launcher finds everything relative to its own resolved path, so the
+# installed tree can be moved or installed under any prefix.
+file(RELATIVE_PATH ZANVERK_BIN_TO_DATA /prefix/${CMAKE_INSTALL_BINDIR}
+     /prefix/${ZANVERK_INSTALL_DATADIR})
+file(RELATIVE_PATH ZANVERK_BIN_TO_PROGRAM /prefix/${CMAKE_INSTALL_BINDIR}
+     /prefix/${ZANVERK_INSTALL_PROGRAMDIR})
+configure_file(${CMAKE_SOURCE_DIR}/packaging/zanverk.sh.in ${CMAKE_BINARY_DIR}/packaging/zanverk
+               @ONLY)
+
+install(TARGETS zanverk RUNTIME DESTINATION ${ZANVERK_INSTALL_PROGRAMDIR})
+install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/zanverk DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${CMAKE_BINARY_DIR}/dat DESTINATION ${ZANVERK_INSTALL_DATADIR}
+        PATTERN .assetgen-stamp EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/src/platform/sdl/fonts/zanverk-fonts.conf
+        DESTINATION ${ZANVERK_INSTALL_DATADIR}/fonts)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/zanverk.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor
+        PATTERN .assetgen-stamp EXCLUDE)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.zanverk.zanverk.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

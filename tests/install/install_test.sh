@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and starts the installed game the
+# way a player would: through a link to the launcher, from an empty folder
+# elsewhere. It must find its data and its face aliases, show the title, and
+# quit on Escape with status 0. Also validates the desktop entry and the
+# AppStream metainfo when their tools are present.
+# Usage: install_test.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+out=$2
+mkdir -p "$out"
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../e2e/xvfb_lib.sh"
+
+scratch=$(mktemp -d)
+GAME_PID=
+trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
+# By class, which SDL takes from the program's file name: unlike the title,
+# it does not depend on how the window manager's name property was encoded.
+wait_class() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --class "^$1\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >"$out/install.log"
+
+for f in bin/zanverk lib/zanverk/zanverk; do
+    [ -x "$prefix/$f" ] || fail "$f is not an executable"
+done
+for f in share/zanverk/dat/img/board/bg.jpg share/zanverk/dat/se/shape-a.mp3 \
+    share/zanverk/fonts/zanverk-fonts.conf share/applications/zanverk.desktop \
+    share/metainfo/io.github.zanverk.zanverk.metainfo.xml share/doc/zanverk/LICENSE; do
+    [ -s "$prefix/$f" ] || fail "$f is missing"
+done
+# Build leftovers must not ship.
+leftovers=$(find "$prefix" -name '.assetgen-stamp')
+[ -z "$leftovers" ] || fail "stamp files installed: $leftovers"
+for n in 16 32 48 64 128 256; do
+    icon=$prefix/share/icons/hicolor/${n}x$n/apps/zanverk.png
+    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${n}x$n" ] || fail "icon $icon is not ${n}x$n"
+done
+
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/share/applications/zanverk.desktop" || fail "desktop entry"
+    echo "desktop entry: valid"
+fi
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate --no-net --pedantic \
+        "$prefix/share/metainfo/io.github.zanverk.zanverk.metainfo.xml" || fail "metainfo"
+fi
+
+# A link on PATH to the launcher, as a distribution or a player may make.
+mkdir -p "$scratch/home/bin" "$scratch/elsewhere"
+ln -s "$prefix/bin/zanverk" "$scratch/home/bin/zanverk"
+start_xvfb
+cd "$scratch/elsewhere"
+"$scratch/home/bin/zanverk" 2>"$out/stderr.txt" &
+GAME_PID=$!
+win=$(wait_class zanverk) || fail "no game window; stderr: $(cat "$out/stderr.txt")"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+
+# The title is drawn in red; with no data the game would not get past its
+# loading screen. Loading takes a while on a busy machine, so look again
+# until it shows.
+n=0
+for _ in $(seq 30); do
+    sleep 1
+    screenshot "$out/title.png"
+    n=$(count_colour "$out/title.png" 255 0 0)
+    [ "$n" -ge 200 ] && break
+done
+echo "title: $n red pixels"
+[ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
+
+# Held for a few frames: the game reads the keys' state once a frame.
+press Escape
+for _ in $(seq 50); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit on Escape"
+wait "$GAME_PID" && status=0 || status=$?
+GAME_PID=
+[ "$status" -eq 0 ] || fail "exit status $status; stderr: $(cat "$out/stderr.txt")"
+# The kit says so when it misses its face aliases; from the installed layout it must not.
+if grep -q "zanverk-fonts.conf not found" "$out/stderr.txt"; then
+    fail "the installed game did not find its face aliases"
+fi
+[ -z "$(ls -A "$scratch/elsewhere")" ] || fail "the game wrote into the folder it was started from"
+echo "install: passed"
