@@ -66,6 +66,9 @@ int run_game(sim_run& run) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDERDRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The offscreen window's own surface needs no GL: without this SDL
+        // loads EGL and Mesa for it, which costs start-up time and leaks.
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
     rule_invincible = o.invincible ? 1 : 0;
     kit_seed(o.seed);
