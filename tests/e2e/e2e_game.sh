@@ -31,7 +31,7 @@ expect_none() {  # FILE WHAT R G B
 cd "$build"
 ./zanverk &
 GAME_PID=$!
-win=$(wait_window "ザンヴェルク") || fail "no game window"
+win=$(wait_window zanverk) || fail "no game window"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 1.5
 

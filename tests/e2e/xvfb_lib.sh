@@ -20,11 +20,13 @@ start_xvfb() {
 
 stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null || true; }
 
-# Waits until a window with this title exists; prints its id.
+# Waits until a window of this class exists; prints its id. The class, which
+# SDL takes from the program's file name, is plain ASCII: the Japanese title
+# reaches X only in _NET_WM_NAME, which xdotool's name search does not read.
 wait_window() {
     local id
     for _ in $(seq 100); do
-        id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+        id=$(xdotool search --class "^$1\$" 2>/dev/null | head -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
