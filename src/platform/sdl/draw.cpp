@@ -1,16 +1,20 @@
-// Drawing images into the back buffer: state, plain, stretched, mirrored and
-// rotated draws, and the cache of pre-rotated small images.
+// Drawing images into the kit's picture: state, plain, stretched, mirrored and
+// turned draws, and the cache of pre-turned small images.
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/images.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/paint.h"
 #include "platform/sdl/rotate.h"
 
 namespace zk {
@@ -22,75 +26,85 @@ namespace {
 uint64_t draw_ns_total = 0;
 int clock_depth = 0;
 
-// -1: on for the software renderer only, where SDL turns and filters every
-// rotated draw on the processor; a GPU does that for free.
-int rotation_cache_mode = -1;
+// A sheet's pixels in the two forms the loops read: premultiplied, and with
+// the alpha forced to 255 for draws that ignore it. Made on first use.
+struct SheetPixels {
+    std::vector<uint32_t> premultiplied, solid;
+    int pitch = 0;
+};
+std::vector<SheetPixels> sheet_pixels;
+
+bool rotation_cache_on = true;
+// Bullets are at most 63 pixels; the long thin lasers and the scaled flares
+// are few and go through the mapped path.
 constexpr int cache_max_side = 64;
-constexpr size_t cache_budget_bytes = size_t(96) << 20;
+constexpr int turn_steps = 256;  // per turn; a 64 px image moves < 1 px a step
+constexpr size_t cache_budget_bytes = size_t(64) << 20;
 size_t cache_bytes = 0;
 
-bool rotation_cache_on() {
-    return rotation_cache_mode < 0 ? core.software : rotation_cache_mode != 0;
+// Pre-turned cells of one image, by filter, mirror, opacity and angle step.
+using TurnSet = std::array<std::unique_ptr<Turned>, 2 * 2 * 2 * turn_steps>;
+std::vector<std::unique_ptr<TurnSet>> turn_sets;  // by handle
+
+const SheetPixels& pixels_of(const Image& image) {
+    size_t index = size_t(image.sheet);
+    if (sheet_pixels.size() <= index) sheet_pixels.resize(index + 1);
+    SheetPixels& p = sheet_pixels[index];
+    if (!p.premultiplied.empty()) return p;
+    SDL_Surface* s = sheet_of(image).pixels;
+    p.pitch = s->w;
+    p.premultiplied.resize(size_t(s->w) * size_t(s->h));
+    p.solid.resize(p.premultiplied.size());
+    for (int y = 0; y < s->h; ++y) {
+        auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                     size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            size_t i = size_t(y) * size_t(s->w) + size_t(x);
+            p.premultiplied[i] = premultiply(row[x]);
+            p.solid[i] = row[x] | 0xff000000u;
+        }
+    }
+    return p;
 }
 
-// SDL reads a texture's scale mode when a batch is drawn, not when the draw is
-// queued, so the queue is flushed before the mode of a texture changes.
-void set_filter(Sheet& sheet, SDL_Texture* texture) {
-    int& current = sheet.filter[texture == sheet.texture ? 0 : 1];
-    if (current == draw_state.filter) return;
-    SDL_RenderFlush(core.renderer);
-    SDL_SetTextureScaleMode(texture,
-                            draw_state.filter ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    current = draw_state.filter;
+// The image's cell; trans 0 reads it as fully opaque.
+Source source_of(const Image& image, int trans) {
+    const SheetPixels& p = pixels_of(image);
+    const std::vector<uint32_t>& px = trans ? p.premultiplied : p.solid;
+    const SDL_Rect& c = image.cell;
+    return Source{px.data() + size_t(c.y) * size_t(p.pitch) + size_t(c.x), p.pitch, c.w, c.h};
 }
 
-// The texture and state for drawing an image: trans 0 ignores its alpha.
-SDL_Texture* prepare(Sheet& sheet, int trans) {
-    bool ignore_alpha = trans == 0 && draw_state.blend_mode != 0;
-    SDL_Texture* t = texture_for(sheet, ignore_alpha);
-    apply_draw_state(t, trans != 0);
-    return t;
+void forget_turns() {
+    turn_sets.clear();
+    cache_bytes = 0;
 }
 
-SDL_Texture* cached_rotation(Image& image, double angle, int trans, int turn) {
-    int step = angle_step(angle, rotation_steps);
+const Turned& turned(int handle, const Image& image, double angle, int trans, int turn) {
+    int step = angle_step(angle, turn_steps);
     int bilinear = draw_state.filter ? 1 : 0, mirror = turn ? 1 : 0, opaque = trans ? 0 : 1;
-    size_t slot = size_t(((bilinear * 2 + mirror) * 2 + opaque) * rotation_steps + step);
-    if (image.rotations && (*image.rotations)[slot]) return (*image.rotations)[slot];
-    int pad = rotation_pad(image.cell.w, image.cell.h);
-    size_t bytes = size_t(image.cell.w + 2 * pad) * size_t(image.cell.h + 2 * pad) * 4;
-    if (cache_bytes + bytes > cache_budget_bytes) {
-        drop_rotations();
-        cache_bytes = 0;
-    }
-    if (!image.rotations) {
-        image.rotations = std::make_unique<RotationSet>();
-        image.rotations->fill(nullptr);
-    }
-    double quantised = step * (6.283185307179586 / rotation_steps);
-    SDL_Surface* pixels =
-        rotate_cell(sheet_of(image).pixels, image.cell, quantised, bilinear, mirror, opaque);
-    if (!pixels) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(core.renderer, pixels);
-    SDL_FreeSurface(pixels);
-    if (!t) return nullptr;
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    cache_bytes += bytes;
-    (*image.rotations)[slot] = t;
-    return t;
+    size_t slot = size_t(((bilinear * 2 + mirror) * 2 + opaque) * turn_steps + step);
+    if (turn_sets.size() <= size_t(handle)) turn_sets.resize(size_t(handle) + 1);
+    std::unique_ptr<TurnSet>& set = turn_sets[size_t(handle)];
+    if (set && (*set)[slot]) return *(*set)[slot];
+    double quantised = step * (6.283185307179586 / turn_steps);
+    auto t =
+        std::make_unique<Turned>(turn_cell(source_of(image, trans), quantised, bilinear, mirror));
+    if (cache_bytes + t->bytes() > cache_budget_bytes) forget_turns();
+    if (turn_sets.size() <= size_t(handle)) turn_sets.resize(size_t(handle) + 1);
+    std::unique_ptr<TurnSet>& fresh = turn_sets[size_t(handle)];
+    if (!fresh) fresh = std::make_unique<TurnSet>();
+    cache_bytes += t->bytes();
+    (*fresh)[slot] = std::move(t);
+    return *(*fresh)[slot];
+}
+
+// A coordinate far off the picture stays far off it, without overflowing int.
+int whole(double v) {
+    return int(std::clamp(std::floor(v), -100000.0, 100000.0));
 }
 
 }  // namespace
-
-void apply_draw_state(SDL_Texture* t, bool honour_alpha) {
-    SDL_SetTextureColorMod(t, draw_state.bright[0], draw_state.bright[1], draw_state.bright[2]);
-    int mode = draw_state.blend_mode;
-    SDL_SetTextureAlphaMod(t, Uint8(mode == 0 ? 255 : draw_state.blend_alpha));
-    SDL_BlendMode blend = mode == 2                     ? SDL_BLENDMODE_ADD
-                          : (mode == 1 || honour_alpha) ? SDL_BLENDMODE_BLEND
-                                                        : SDL_BLENDMODE_NONE;
-    SDL_SetTextureBlendMode(t, blend);
-}
 
 DrawClock::DrawClock() {
     if (clock_depth++ == 0) start_ = uint64_t(now_ns());
@@ -101,7 +115,16 @@ DrawClock::~DrawClock() {
 }
 
 void set_rotation_cache(bool enabled) {
-    rotation_cache_mode = enabled ? 1 : 0;
+    rotation_cache_on = enabled;
+}
+
+void fill_back_buffer(uint32_t rgb) {
+    canvas_fill(rgb);
+}
+
+void paint_stop() {
+    forget_turns();
+    sheet_pixels.clear();
 }
 
 }  // namespace zk
@@ -113,15 +136,14 @@ uint64_t kit_draw_ns() {
 }
 
 int gfx_set_draw_target(int target) {
-    if (!core.up || target != -2) return -1;
-    return SDL_SetRenderTarget(core.renderer, core.back[core.drawing]) == 0 ? 0 : -1;
+    return core.up && target == -2 ? 0 : -1;
 }
 
 int gfx_clear() {
     DrawClock clock;
     if (!core.up) return -1;
-    SDL_SetRenderDrawColor(core.renderer, 0, 0, 0, 255);
-    return SDL_RenderClear(core.renderer) == 0 ? 0 : -1;
+    canvas_fill(0);
+    return 0;
 }
 
 unsigned gfx_color(int r, int g, int b) {
@@ -151,37 +173,38 @@ int gfx_draw(int x, int y, int handle, int trans) {
     DrawClock clock;
     Image* image = image_at(handle);
     if (!core.up || !image) return -1;
-    SDL_Texture* t = prepare(sheet_of(*image), trans);
-    SDL_Rect dst{x, y, image->cell.w, image->cell.h};
-    return SDL_RenderCopy(core.renderer, t, &image->cell, &dst) == 0 ? 0 : -1;
-}
-
-int gfx_draw_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
-    DrawClock clock;
-    Image* image = image_at(handle);
-    if (!core.up || !image) return -1;
-    Sheet& sheet = sheet_of(*image);
-    SDL_Texture* t = prepare(sheet, trans);
-    set_filter(sheet, t);
-    // A rectangle given right to left or bottom to top draws the image mirrored.
-    int flip = (x2 < x1 ? SDL_FLIP_HORIZONTAL : 0) | (y2 < y1 ? SDL_FLIP_VERTICAL : 0);
-    SDL_Rect dst{std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1), std::abs(y2 - y1)};
-    return SDL_RenderCopyEx(core.renderer, t, &image->cell, &dst, 0, nullptr,
-                            SDL_RendererFlip(flip)) == 0
-               ? 0
-               : -1;
+    paint_plain(source_of(*image, trans), x, y, false, ink_now(trans != 0));
+    return 0;
 }
 
 int gfx_draw_mirrored(int x, int y, int handle, int trans) {
     DrawClock clock;
     Image* image = image_at(handle);
     if (!core.up || !image) return -1;
-    SDL_Texture* t = prepare(sheet_of(*image), trans);
-    SDL_Rect dst{x, y, image->cell.w, image->cell.h};
-    return SDL_RenderCopyEx(core.renderer, t, &image->cell, &dst, 0, nullptr,
-                            SDL_FLIP_HORIZONTAL) == 0
-               ? 0
-               : -1;
+    paint_plain(source_of(*image, trans), x, y, true, ink_now(trans != 0));
+    return 0;
+}
+
+int gfx_draw_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
+    DrawClock clock;
+    Image* image = image_at(handle);
+    if (!core.up || !image) return -1;
+    if (x1 == x2 || y1 == y2) return 0;
+    Source s = source_of(*image, trans);
+    // A rectangle given right to left or bottom to top draws the image mirrored.
+    double ku = double(s.w) / double(x2 - x1), kv = double(s.h) / double(y2 - y1);
+    Mapping m{std::min(x1, x2),
+              std::min(y1, y2),
+              std::max(x1, x2),
+              std::max(y1, y2),
+              -x1 * ku,
+              ku,
+              0.0,
+              -y1 * kv,
+              0.0,
+              kv};
+    paint_mapped(s, m, draw_state.filter != 0, true, ink_now(trans != 0));
+    return 0;
 }
 
 int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle, int trans,
@@ -189,28 +212,41 @@ int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle,
     DrawClock clock;
     Image* image = image_at(handle);
     if (!core.up || !image) return -1;
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !(scale > 0) ||
+        !std::isfinite(scale))
+        return 0;
     const SDL_Rect& cell = image->cell;
-    if (rotation_cache_on() && scale == 1.0 && cell.w <= cache_max_side &&
-        cell.h <= cache_max_side) {
-        if (SDL_Texture* t = cached_rotation(*image, angle, trans, turn)) {
-            int w = 0, h = 0;
-            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
-            apply_draw_state(t, true);
-            SDL_Rect dst{int(std::floor(x - w / 2.0 + 0.5)), int(std::floor(y - h / 2.0 + 0.5)), w,
-                         h};
-            return SDL_RenderCopy(core.renderer, t, nullptr, &dst) == 0 ? 0 : -1;
-        }
+    // Turned cells fade out across their edge, so every turned draw honours
+    // alpha whatever trans says.
+    Ink ink = ink_now(true);
+    if (rotation_cache_on && scale == 1.0 && cell.w <= cache_max_side && cell.h <= cache_max_side) {
+        const Turned& t = turned(handle, *image, angle, trans, turn);
+        paint_turned(t, whole(x - t.w / 2.0 + 0.5), whole(y - t.h / 2.0 + 0.5), ink);
+        return 0;
     }
-    Sheet& sheet = sheet_of(*image);
-    SDL_Texture* t = prepare(sheet, trans);
-    set_filter(sheet, t);
-    float w = float(cell.w * scale), h = float(cell.h * scale);
-    SDL_FRect dst{x - w / 2, y - h / 2, w, h};
-    double degrees = angle * (180.0 / 3.141592653589793);
-    return SDL_RenderCopyExF(core.renderer, t, &cell, &dst, degrees, nullptr,
-                             turn ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE) == 0
-               ? 0
-               : -1;
+    Source s = source_of(*image, trans);
+    double c = std::cos(angle) / scale, n = std::sin(angle) / scale;
+    // Undo the clockwise turn about (x, y), then the scale; mirror last.
+    Mapping m{};
+    m.du_dx = c;
+    m.du_dy = n;
+    m.u0 = -(c * x + n * y) + s.w / 2.0;
+    m.dv_dx = -n;
+    m.dv_dy = c;
+    m.v0 = (n * x - c * y) + s.h / 2.0;
+    if (turn) {
+        m.u0 = s.w - m.u0;
+        m.du_dx = -m.du_dx;
+        m.du_dy = -m.du_dy;
+    }
+    double ac = std::abs(std::cos(angle)) * scale, as = std::abs(std::sin(angle)) * scale;
+    double half_w = (ac * s.w + as * s.h) / 2 + 1, half_h = (as * s.w + ac * s.h) / 2 + 1;
+    m.x0 = whole(x - half_w);
+    m.x1 = whole(x + half_w) + 1;
+    m.y0 = whole(y - half_h);
+    m.y1 = whole(y + half_h) + 1;
+    paint_mapped(s, m, draw_state.filter != 0, false, ink);
+    return 0;
 }
 
 int gfx_draw_rotated(int x, int y, double scale, double angle, int handle, int trans, int turn) {

@@ -11,14 +11,13 @@ namespace zk {
 constexpr int screen_w = 640;
 constexpr int screen_h = 480;
 
-// The window, the renderer and the two 640 x 480 pictures: the game draws into
-// back[drawing] while back[drawing ^ 1] holds the picture shown last.
+// The window, the renderer, and the texture the kit's finished picture
+// (canvas.h) is copied into once per frame to be shown.
 struct Core {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* back[2] = {};
-    int drawing = 0;
-    bool software = false;  // SDL's software renderer: rotated draws are costly
+    SDL_Texture* shown = nullptr;
+    bool software = false;  // SDL's software renderer
     bool up = false;        // between a successful sys_init and sys_end
     bool shown_any = false;
     uint64_t frame = 0;  // presents so far
@@ -33,11 +32,6 @@ struct DrawState {
     int filter = 0;  // 0 nearest, 1 bilinear
 };
 extern DrawState draw_state;
-
-// Sets colour and alpha modulation and the blend mode of the current state on
-// a texture about to be drawn. honour_alpha false draws the texture's colour
-// without its alpha (only meaningful for opaque blending).
-void apply_draw_state(SDL_Texture* texture, bool honour_alpha);
 
 // Counts the time spent in the drawing operations into kit_draw_ns; nested
 // clocks count once.
@@ -55,6 +49,7 @@ class DrawClock {
 // Lifetimes of the parts, in the order sys_init starts them.
 bool draw_start();
 void draw_stop();
+void paint_stop();  // forgets the pixel copies and turned cells of the images
 bool text_start();
 void text_stop();
 void sound_start();
@@ -77,8 +72,10 @@ void set_vsync_allowed(bool allowed);
 bool pacing_by_vsync();
 // The DirectInput scan code inp_keyboard reports for an SDL scancode (0: none).
 int dik_from_scancode(SDL_Scancode scancode);
-// The cache of pre-rotated small images; on by default on the software
-// renderer only.
+// The cache of pre-turned small images; on by default. Off, every turned draw
+// samples its source pixel by pixel.
 void set_rotation_cache(bool enabled);
+// Fills the picture being drawn with one colour (0xRRGGBB).
+void fill_back_buffer(uint32_t rgb);
 
 }  // namespace zk

@@ -14,6 +14,7 @@
 #include "platform/kit.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/kit_sdl.h"
+#include "platform/sdl/paint.h"
 
 namespace zk {
 
@@ -30,7 +31,7 @@ FontState font;
 // Menus draw the same texts every frame; each is rasterised once and kept
 // while it is drawn. Least recently drawn texts go first.
 struct Rendered {
-    SDL_Texture* texture = nullptr;
+    std::vector<uint32_t> px;  // premultiplied, w x h
     int w = 0, h = 0, edge = 0;
     uint64_t used = 0;
 };
@@ -79,9 +80,15 @@ Rendered render(const FontState& f, const char* text, unsigned colour, unsigned 
     } else {
         r.edge = 0;
     }
-    r.texture = SDL_CreateTextureFromSurface(core.renderer, picture);
     r.w = picture->w;
     r.h = picture->h;
+    r.px.resize(size_t(r.w) * size_t(r.h));
+    for (int y = 0; y < r.h; ++y) {
+        auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(picture->pixels) +
+                                                     size_t(y) * size_t(picture->pitch));
+        for (int x = 0; x < r.w; ++x)
+            r.px[size_t(y) * size_t(r.w) + size_t(x)] = premultiply(row[x]);
+    }
     SDL_FreeSurface(picture);
     return r;
 }
@@ -91,7 +98,6 @@ void forget_oldest() {
     for (auto it = rendered.begin(); it != rendered.end(); ++it)
         if (it->second.used < oldest->second.used) oldest = it;
     if (oldest == rendered.end()) return;
-    if (oldest->second.texture) SDL_DestroyTexture(oldest->second.texture);
     rendered.erase(oldest);
 }
 
@@ -104,7 +110,7 @@ const Rendered* rendered_text(const FontState& f, const char* text, unsigned col
     auto it = rendered.find(key);
     if (it == rendered.end()) {
         Rendered r = render(f, text, colour, edge);
-        if (!r.texture) return nullptr;
+        if (r.px.empty()) return nullptr;
         if (rendered.size() >= rendered_max) forget_oldest();
         it = rendered.emplace(std::move(key), r).first;
     }
@@ -117,9 +123,9 @@ int draw_text(const FontState& f, int x, int y, const char* text, unsigned colou
     if (!*text) return 0;
     const Rendered* r = rendered_text(f, text, colour, edge);
     if (!r) return -1;
-    apply_draw_state(r->texture, true);
-    SDL_Rect dst{x - r->edge, y - r->edge, r->w, r->h};
-    return SDL_RenderCopy(core.renderer, r->texture, nullptr, &dst) == 0 ? 0 : -1;
+    paint_plain(Source{r->px.data(), r->w, r->w, r->h}, x - r->edge, y - r->edge, false,
+                ink_now(true));
+    return 0;
 }
 
 std::string format(const char* fmt, va_list args) {
@@ -148,8 +154,6 @@ bool text_start() {
 }
 
 void text_stop() {
-    for (auto& [key, r] : rendered)
-        if (r.texture) SDL_DestroyTexture(r.texture);
     rendered.clear();
     log_lines.clear();
     fonts_stop();
@@ -162,7 +166,6 @@ void text_frame_done() {
             ++it;
             continue;
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         it = rendered.erase(it);
     }
 }

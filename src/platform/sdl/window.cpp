@@ -10,6 +10,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 
@@ -55,9 +56,17 @@ SDL_Renderer* open_renderer(SDL_Window* window) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, name);
     // SDL turns batching off when a renderer is picked by name unless asked.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    Uint32 target = SDL_RENDERER_TARGETTEXTURE;
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | target);
-    if (!r) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | target);
+    // The software renderer would otherwise hand its finished picture to an
+    // OpenGL texture to show it, which without a GPU is one more software
+    // copy and filter per frame; the window's own framebuffer is cheaper.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && SDL_strcasecmp(asked, "software") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (!r) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     return r;
 }
 
@@ -148,16 +157,10 @@ SDL_Rect letterbox() {
 
 std::vector<uint32_t> read_back;
 
-bool read_target(SDL_Texture* target) {
-    read_back.assign(size_t(screen_w) * screen_h, 0);
-    SDL_Texture* was = SDL_GetRenderTarget(core.renderer);
-    SDL_SetRenderTarget(core.renderer, target);
-    bool ok = SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                   read_back.data(), screen_w * 4) == 0;
-    SDL_SetRenderTarget(core.renderer, was);
+void read_picture(const uint32_t* picture) {
+    read_back.assign(picture, picture + size_t(screen_w) * screen_h);
     // The picture is opaque whatever alpha the blending left behind.
     for (uint32_t& p : read_back) p |= 0xff000000u;
-    return ok;
 }
 
 }  // namespace
@@ -196,27 +199,23 @@ int sys_init() {
     if (core.renderer) SDL_GetRendererInfo(core.renderer, &info);
     core.software = core.renderer && ((info.flags & SDL_RENDERER_SOFTWARE) ||
                                       std::strcmp(info.name, "software") == 0);
-    for (SDL_Texture*& t : core.back) {
-        if (core.renderer)
-            t = SDL_CreateTexture(core.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                  screen_w, screen_h);
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        if (t) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    }
-    if (!core.renderer || !core.back[0] || !core.back[1]) {
+    // RGB888 ignores the top byte, which the kit's blending leaves undefined.
+    if (core.renderer)
+        core.shown = SDL_CreateTexture(core.renderer, SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STREAMING, screen_w, screen_h);
+    if (core.shown) SDL_SetTextureBlendMode(core.shown, SDL_BLENDMODE_NONE);
+    if (core.shown) SDL_SetTextureScaleMode(core.shown, SDL_ScaleModeLinear);
+    if (!core.renderer || !core.shown) {
         fail("cannot start drawing into the window");
         sys_end();
         SDL_Quit();
         return -1;
     }
     core.up = true;
-    core.drawing = 0;
     core.shown_any = false;
     core.frame = 0;
     closed = focus_lost = minimised = false;
-    SDL_SetRenderTarget(core.renderer, core.back[0]);
-    SDL_SetRenderDrawColor(core.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(core.renderer);
+    canvas_fill(0);
     draw_start();
     text_start();
     sound_start();
@@ -229,13 +228,11 @@ int sys_init() {
 int sys_end() {
     if (!core.window && !core.up) return 0;
     text_stop();
+    paint_stop();
     draw_stop();
     sound_stop();
     input_stop();
-    for (SDL_Texture*& t : core.back) {
-        if (t) SDL_DestroyTexture(t);
-        t = nullptr;
-    }
+    if (core.shown) SDL_DestroyTexture(core.shown);
     if (core.renderer) SDL_DestroyRenderer(core.renderer);
     if (core.window) SDL_DestroyWindow(core.window);
     core = Core{};
@@ -267,11 +264,16 @@ int sys_present() {
     {
         DrawClock clock;
         text_draw_log();
-        SDL_SetRenderTarget(core.renderer, nullptr);
-        SDL_SetRenderDrawColor(core.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(core.renderer);
+        SDL_UpdateTexture(core.shown, nullptr, canvas_drawing(), screen_w * 4);
         SDL_Rect box = letterbox();
-        SDL_RenderCopy(core.renderer, core.back[core.drawing], nullptr, &box);
+        int out_w = 0, out_h = 0;
+        SDL_GetRendererOutputSize(core.renderer, &out_w, &out_h);
+        // Bars only where the picture leaves room for them.
+        if (box.w != out_w || box.h != out_h) {
+            SDL_SetRenderDrawColor(core.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(core.renderer);
+        }
+        SDL_RenderCopy(core.renderer, core.shown, nullptr, &box);
         // The software renderer draws the whole frame here, before the wait,
         // so the wait ends on time and not a frame's drawing later.
         SDL_RenderFlush(core.renderer);
@@ -282,10 +284,9 @@ int sys_present() {
         SDL_RenderPresent(core.renderer);
     }
     after_present(now_ns());
-    core.drawing ^= 1;
+    canvas_swap();
     core.shown_any = true;
     core.frame++;
-    SDL_SetRenderTarget(core.renderer, core.back[core.drawing]);
     text_frame_done();
     return 0;
 }
@@ -299,7 +300,7 @@ void kit_set_hold_inactive(int hold) {
 
 int kit_save_shown_png(const char* path) {
     if (!core.up || !core.shown_any || !path) return -1;
-    if (!read_target(core.back[core.drawing ^ 1])) return -1;
+    read_picture(canvas_shown());
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(read_back.data(), screen_w, screen_h, 32,
                                                         screen_w * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!s) return -1;
@@ -310,7 +311,7 @@ int kit_save_shown_png(const char* path) {
 
 const uint32_t* kit_back_buffer() {
     if (!core.up) return nullptr;
-    read_target(core.back[core.drawing]);
+    read_picture(canvas_drawing());
     return read_back.data();
 }
 
