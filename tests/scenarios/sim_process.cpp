@@ -24,14 +24,16 @@ void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// One folder per test program, removed when it ends.
+struct scratch_dir {
+    std::string path = "/tmp/zanverk-scenarios-" + std::to_string(getpid());
+    scratch_dir() { mkdir(path.c_str(), 0700); }
+    ~scratch_dir() { std::filesystem::remove_all(path); }
+};
+
 std::string scratch_path(const std::string& name) {
-    static const std::string dir = [] {
-        std::string d = "/tmp/zanverk-scenarios-" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        atexit([] { std::filesystem::remove_all(scratch_path("")); });
-        return d;
-    }();
-    return dir + "/" + name;
+    static const scratch_dir dir;
+    return dir.path + "/" + name;
 }
 
 std::string scenario_input(const std::string& name) {

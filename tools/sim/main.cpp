@@ -7,17 +7,13 @@
 
 #include "bench.h"
 #include "core/frame.h"
+#include "field/collision.h"
 #include "input_script.h"
 #include "options.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "state_dump.h"
 #include "state_hash.h"
-
-// The one rule the runner may change, read by the collision code when it is
-// about to kill the ship. Weak, so that the collision code's own definition
-// takes over where it has one.
-__attribute__((weak)) int rule_invincible = 0;
 
 namespace {
 
