@@ -81,6 +81,7 @@ inline __m128i blend_two(__m128i d, __m128i s, __m128i mul) {
 template <Ink::Kind kind, bool plain>
 void blend_vector(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int32_t(0xff000000u));
     uint64_t m = 0;
     for (int c = 0; c < 4; ++c) m |= uint64_t(ink.mul[c]) << (16 * c);
     const __m128i mul = _mm_set1_epi64x(int64_t(m));
@@ -90,6 +91,11 @@ void blend_vector(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
         if constexpr (kind == Ink::over && plain) {
             // Fully transparent runs are common around round shapes.
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+            // And fully opaque runs inside them.
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+                continue;
+            }
         }
         __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         __m128i lo =

@@ -31,7 +31,7 @@ Turned turn_cell(const Source& cell, double radians, bool bilinear, bool mirror)
     t.rows.resize(size_t(t.h));
     double c = std::cos(radians), s = std::sin(radians);
     double half_w = cell.w / 2.0, half_h = cell.h / 2.0;
-    std::vector<uint32_t> line(size_t(t.w));
+    std::vector<uint32_t> line(size_t(t.w) + 3, 0);
     for (int j = 0; j < t.h; ++j) {
         double dy = j + 0.5 - t.h / 2.0;
         for (int i = 0; i < t.w; ++i) {
@@ -46,6 +46,9 @@ Turned turn_cell(const Source& cell, double radians, bool bilinear, bool mirror)
         int first = 0, last = t.w;
         while (first < last && line[size_t(first)] == 0) ++first;
         while (last > first && line[size_t(last - 1)] == 0) --last;
+        // Transparent pixels change nothing, so runs are padded to whole
+        // groups of four for the vector loop.
+        last = first + (last - first + 3) / 4 * 4;
         Turned::Run& run = t.rows[size_t(j)];
         run.x = int16_t(first);
         run.n = int16_t(last - first);
