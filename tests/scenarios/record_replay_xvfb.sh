@@ -5,7 +5,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/../e2e/xvfb_lib.sh"
 work=$(mktemp -d)
-trap 'kill $SIM_PID 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+trap 'kill $SIM_PID 2>/dev/null || true; stop_xvfb; rm -rf "$work"' EXIT
 start_xvfb
 
 fail() {
