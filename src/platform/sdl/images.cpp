@@ -18,6 +18,10 @@ namespace {
 std::vector<Sheet> sheets;
 std::vector<Image> images;
 
+// Handles count from 1: the game's handle variables start at 0 and a sheet
+// that fails to load leaves its cells there, so 0 must draw nothing.
+constexpr int first_handle = 1;
+
 // Larger images are refused before decoding: a damaged header must not make
 // the kit allocate gigabytes.
 constexpr uint32_t max_side = 8192;
@@ -123,14 +127,14 @@ int add_image(int sheet, SDL_Rect cell) {
     image.sheet = sheet;
     image.cell = cell;
     images.push_back(std::move(image));
-    return int(images.size()) - 1;
+    return int(images.size()) - 1 + first_handle;
 }
 
 }  // namespace
 
 Image* image_at(int handle) {
-    if (handle < 0 || size_t(handle) >= images.size()) return nullptr;
-    return &images[size_t(handle)];
+    if (handle < first_handle || size_t(handle - first_handle) >= images.size()) return nullptr;
+    return &images[size_t(handle - first_handle)];
 }
 
 Sheet& sheet_of(const Image& image) {

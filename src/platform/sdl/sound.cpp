@@ -21,6 +21,9 @@ struct Sound {
     int buffers = 0;
     int next = 0;  // the buffer the next play uses
 };
+// Handles count from 1: the sound slots the game never loads stay at 0, and
+// playing them must play nothing.
+constexpr int first_handle = 1;
 std::vector<Sound> sounds;
 int channels_used = 0;
 bool audio_open = false;
@@ -33,8 +36,9 @@ bool open_device() {
 }
 
 Sound* sound_at(int handle) {
-    if (!audio_open || handle < 0 || size_t(handle) >= sounds.size()) return nullptr;
-    return &sounds[size_t(handle)];
+    if (!audio_open || handle < first_handle || size_t(handle - first_handle) >= sounds.size())
+        return nullptr;
+    return &sounds[size_t(handle - first_handle)];
 }
 
 bool plays_chunk(const Sound& s, int channel) {
@@ -93,7 +97,7 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
     if (Mix_AllocateChannels(-1) < channels_used)
         Mix_AllocateChannels(std::max(channels_used, 300));
     sounds.push_back(s);
-    return int(sounds.size()) - 1;
+    return int(sounds.size()) - 1 + first_handle;
 }
 
 int snd_set_volume(int volume, int handle) {
