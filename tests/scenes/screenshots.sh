@@ -1,27 +1,54 @@
 #!/bin/sh
-# Regenerates the QA pictures and dumps of the nine spells with the runner.
+# Regenerates the QA pictures and dumps with the runner: the menus, the ship
+# in play, the nine spells, the boss's defeat and the game-over menu.
 # Run from a build folder (it needs ./dat and ./zanverk-sim):
 #   ../tests/scenes/screenshots.sh [OUT]      (OUT defaults to /tmp/qa)
-# Each spell is fought for 3000 of its own frames with --invincible; the
-# pictures are taken at spell frames chosen to show what the pattern does.
+# Summarise the spell dumps with tests/scenes/summarise.py OUT/stage*.jsonl.
+# The nine spells take a few minutes each on a busy machine.
 set -eu
 out=${1:-/tmp/qa}
-scripts=$(dirname "$0")/../../tools/sim/scripts
+here=$(dirname "$0")
+scripts=$here/../../tools/sim/scripts
 mkdir -p "$out"
 
-# stage, first spell frame (from the script's header), spell frames to show
+# Title (from frame 4), how to play, back, the spell select with the cursor
+# stepping down through all nine entries every 10 frames.
+{
+    printf '10 DOWN\n11\n13 Z\n14\n40 X\n41\n50 UP\n51\n53 Z\n54\n'
+    for f in 70 80 90 100 110 120 130 140; do printf '%d DOWN\n%d\n' $f $((f + 1)); done
+} >"$out/menus.txt"
+shots=""
+for i in 0 1 2 3 4 5 6 7 8; do shots="$shots --shot $((65 + 10 * i)):$out/select_$i.png"; done
+# shellcheck disable=SC2086
+./zanverk-sim --frames 160 --input "$out/menus.txt" --dump "$out/menus.jsonl" \
+    --shot 8:"$out/title.png" --shot 30:"$out/howto.png" $shots
+
+# The ship in stage1 before the boss: left at 4 px, left slow at 4/3 px, up
+# firing, up slow firing (the hit marker), a diagonal, then left to the wall.
+printf '5 Z\n6\n7 Z\n8\n10 LEFT\n20 LEFT LSHIFT\n30 UP Z\n45 UP LSHIFT Z\n60 RIGHT UP Z\n70 RIGHT UP LSHIFT Z\n80 Z\n90 LEFT\n200 LEFT LSHIFT\n300\n' \
+    >"$out/fly.txt"
+./zanverk-sim --frames 320 --input "$out/fly.txt" --dump "$out/fly.jsonl" \
+    --shot 40:"$out/play_fire.png" --shot 55:"$out/play_slow.png"
+
+# stage, first spell frame (from the script's header), spell frames to show.
+# Each spell is fought for 3000 of its own frames with --invincible.
 while read -r stage start moments; do
     shots=""
-    for t in $moments; do
-        shots="$shots --shot $((start + t)):$out/stage${stage}_t${t}.png"
-    done
+    for t in $moments; do shots="$shots --shot $((start + t)):$out/stage${stage}_t${t}.png"; done
+    input=$scripts/stage$stage.txt
+    if [ "$stage" = 3 ]; then
+        # The spiral would run through a ship left at the start point and
+        # lose its emitter there; the bottom-left corner is out of its reach.
+        { cat "$input"; printf '20 LEFT DOWN\n120\n'; } >"$out/stage3_corner.txt"
+        input=$out/stage3_corner.txt
+    fi
     # shellcheck disable=SC2086
-    ./zanverk-sim --input "$scripts/stage$stage.txt" --frames $((start + 3000)) \
-        --invincible --dump "$out/stage$stage.jsonl" $shots
+    ./zanverk-sim --input "$input" --frames $((start + 3000)) --invincible \
+        --dump "$out/stage$stage.jsonl" $shots
 done <<'TABLE'
 1 247 50 150 195
 2 249 60 300 900 1600
-3 251 200 379 419 421 470 580
+3 251 200 379 419 421 520 589 1000
 4 253 20 44 56 100 135
 5 255 300 1200 2400 2999
 6 257 60 150 400 700
@@ -29,3 +56,21 @@ done <<'TABLE'
 8 261 50 100 150 200
 9 263 45 95 130 230
 TABLE
+
+# "渦巻き" won by holding Z with --invincible; Enter on the message.
+{ cat "$scripts/stage2.txt"; printf '12 Z\n1260 RETURN\n1261\n'; } >"$out/win.txt"
+./zanverk-sim --input "$out/win.txt" --frames 1275 --invincible --dump "$out/win.jsonl" \
+    --shot 1224:"$out/win_before.png" --shot 1255:"$out/win_message.png" \
+    --shot 1262:"$out/win_select.png"
+
+# stage1 standing still: hit on frame 330, game over from 411; down, then
+# back to the spell select.
+{ cat "$scripts/stage1.txt"; printf '430 DOWN\n431\n440 Z\n441\n'; } >"$out/die.txt"
+./zanverk-sim --input "$out/die.txt" --frames 445 --dump "$out/die.jsonl" \
+    --shot 331:"$out/die_331.png" --shot 360:"$out/die_360.png" \
+    --shot 420:"$out/gameover.png" --shot 435:"$out/gameover_down.png" \
+    --shot 441:"$out/gameover_to_select.png"
+
+# The snow until its pool is full (spell frame 6182 with seed 1).
+./zanverk-sim --input "$scripts/stage5.txt" --frames $((255 + 7000)) --invincible \
+    --dump "$out/stage5_long.jsonl" --shot $((255 + 6999)):"$out/stage5_full.png"
