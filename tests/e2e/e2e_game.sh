@@ -7,7 +7,7 @@ build=$(cd "$1" && pwd)
 out=$2
 mkdir -p "$out"
 . "$(dirname "$0")/xvfb_lib.sh"
-trap 'kill $GAME_PID 2>/dev/null; stop_xvfb' EXIT
+trap 'kill $GAME_PID 2>/dev/null || true; stop_xvfb' EXIT
 start_xvfb
 
 fail() {
@@ -66,6 +66,7 @@ expect_colour "$out/5-title-again.png" "title again" 200 255 0 0
 # The cursor is still on "あそぶぜ": two down to "あそばないぜ", then quit.
 press Down
 press Down
+screenshot "$out/6-quit-highlighted.png"
 press z
 for _ in $(seq 50); do
     kill -0 "$GAME_PID" 2>/dev/null || break

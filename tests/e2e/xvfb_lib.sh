@@ -18,7 +18,10 @@ start_xvfb() {
     return 1
 }
 
-stop_xvfb() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null || true; }
+stop_xvfb() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null || true
+}
 
 # Waits until a window of this class exists; prints its id. The class, which
 # SDL takes from the program's file name, is plain ASCII: the Japanese title
@@ -36,11 +39,11 @@ wait_window() {
     return 1
 }
 
-# Presses a key for a few frames.
+# Taps a key: down and up at once, as short as a press can be. The kit still
+# shows it to the game for one frame; a longer hold would run into the menus'
+# key repeat, whose length then depends on how fast xdotool starts.
 press() {
-    xdotool keydown "$1"
-    sleep 0.12
-    xdotool keyup "$1"
+    xdotool keydown "$1" keyup "$1"
     sleep 0.25
 }
 

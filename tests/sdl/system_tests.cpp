@@ -147,3 +147,18 @@ TEST(Random, SameSeedSameNumbers) {
 }
 
 }  // namespace
+
+TEST(Input, APressReleasedWithinOneFrameStillReadsOnce) {
+    SDL_Event down{}, up{};
+    down.type = SDL_KEYDOWN;
+    up.type = SDL_KEYUP;
+    down.key.keysym.scancode = up.key.keysym.scancode = SDL_SCANCODE_Z;
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    EXPECT_EQ(sys_pump(), 0);
+    char keys[256];
+    inp_keyboard(keys);
+    EXPECT_EQ(keys[44], 1) << "a stalled frame must not lose the press";
+    inp_keyboard(keys);
+    EXPECT_EQ(keys[44], 0) << "and it counts for one sample only";
+}

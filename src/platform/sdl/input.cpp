@@ -304,8 +304,15 @@ void input_stop() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+// Keys pressed since the last sample. A press and its release can both arrive
+// within one frame when the machine stalls; the game would never see that
+// key down, so such a key reads as down for one sample.
+static bool pressed_since_sample[SDL_NUM_SCANCODES];
+
 void input_event(const SDL_Event& e) {
-    if (e.type == SDL_JOYDEVICEADDED) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
+        pressed_since_sample[e.key.keysym.scancode] = true;
+    } else if (e.type == SDL_JOYDEVICEADDED) {
         open_pad(e.jdevice.which);  // the pad just plugged in becomes joypad 1
     } else if (e.type == SDL_JOYDEVICEREMOVED && joystick &&
                e.jdevice.which == SDL_JoystickInstanceID(joystick)) {
@@ -322,8 +329,11 @@ int inp_keyboard(char keys[256]) {
     std::memset(device_keys, 0, sizeof device_keys);
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    for (int sc = 0; state && sc < count && sc < SDL_NUM_SCANCODES; ++sc)
-        if (state[sc] && dik_of()[size_t(sc)]) device_keys[dik_of()[size_t(sc)]] = 1;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+        bool down = (state && sc < count && state[sc]) || pressed_since_sample[sc];
+        pressed_since_sample[sc] = false;
+        if (down && dik_of()[size_t(sc)]) device_keys[dik_of()[size_t(sc)]] = 1;
+    }
     if (keys) std::memcpy(keys, override_on ? override_keys : device_keys, 256);
     return 0;
 }

@@ -110,6 +110,7 @@ void handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggle_fullscreen();
+            input_event(e);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
