@@ -269,7 +269,7 @@ TEST(BrokenAssets, EachDamagedFileFailsAloneAndTheGameRunsOn) {
     ASSERT_EQ(hash.size(), 16u) << intact.sim_err;
 
     int tried = 0, refused = 0;
-    std::vector<std::vector<damage>> sets = damage_sets(13);
+    std::vector<std::vector<damage>> sets = damage_sets(20);
     for (size_t n = 0; n < sets.size(); ++n) {
         std::string dir = work + "/set" + std::to_string(n);
         run_result r = run_on(dir, sets[n], unsigned(n + 1));

@@ -1,0 +1,89 @@
+// libFuzzer target: the SDL kit's image and sound loading, and a draw or a
+// play of whatever loaded. The first byte picks the loader (and a grid for
+// cut sheets); the rest is the file, written where the loaders read it.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/kit.h"
+#include "platform/kit_tools.h"
+#include "platform/sdl/kit_sdl.h"
+
+namespace {
+
+std::string file_path;
+
+bool write_file(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(file_path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+
+void image(int pick) {
+    int handle = gfx_load(file_path.c_str(), 0);
+    if (handle == -1) return;
+    gfx_set_blend(pick >> 2 & 3 ? 1 : 0, 200);
+    gfx_draw(-3, 5, handle, 1);
+    gfx_draw_rotated(320, 240, 1.5, 0.7, handle, 1, pick >> 4 & 1);
+}
+
+void cells(int pick) {
+    int across = 1 + (pick >> 2 & 3), down = 1 + (pick >> 4 & 1), side = 1 + (pick >> 5 & 7) * 9;
+    int handles[8] = {};
+    if (gfx_load_cells(file_path.c_str(), across * down, across, down, side, side, handles, 0) != 0)
+        return;
+    for (int i = 0; i < across * down; ++i) gfx_draw(i * side, 0, handles[i], 1);
+}
+
+void sound(int pick) {
+    int handle = snd_load(file_path.c_str(), 3, -1);
+    if (handle != -1) {
+        snd_set_volume(pick, handle);
+        snd_play(handle, 1, 1);
+        snd_stop(handle);
+    }
+    // Sounds are held until the kit ends; a fresh device keeps the memory
+    // of a long run flat.
+    zk::sound_stop();
+    zk::sound_start();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_RENDERDRIVER", "software", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kit_set_pacing(0);
+    if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) {
+        std::fprintf(stderr, "zanverk-fuzz: the kit could not start\n");
+        std::abort();
+    }
+    const char* dir = std::getenv("TMPDIR");
+    file_path =
+        std::string(dir && *dir ? dir : "/tmp") + "/zanverk-fuzz-" + std::to_string(getpid());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1 || !write_file(data + 1, size - 1)) return 0;
+    int pick = data[0];
+    switch (pick & 3) {
+        case 0:
+            image(pick);
+            break;
+        case 1:
+            cells(pick);
+            break;
+        default:
+            sound(pick);
+            break;
+    }
+    // Every image goes with the input that made it.
+    zk::draw_stop();
+    return 0;
+}

@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Writes a zanverk-sim input file that goes into one spell and then holds
+random keys and pad bits, changing every 1 to 40 frames, for the soak.
+
+    random_input.py SEED SPELL FRAMES [SCRIPTS_DIR]
+
+The same arguments give the same file. It never holds Escape, Return or X,
+so the run stays in the spell (or on its boss-defeated message) to the end.
+"""
+import os
+import random
+import sys
+
+KEYS = ["LEFT", "RIGHT", "UP", "DOWN", "Z", "LSHIFT"]
+# Pad bits the game reads: the directions, shot (bit 5) and slow (bit 11).
+PAD_BITS = [0, 1, 2, 3, 5, 11]
+
+
+def main():
+    seed, spell, frames = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3])
+    scripts = sys.argv[4] if len(sys.argv) > 4 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "sim", "scripts")
+    rng = random.Random(seed * 1000 + spell)
+    out = [f"# Random play of spell {spell}, seed {seed}, {frames} frames."]
+    last = 0
+    with open(os.path.join(scripts, f"stage{spell}.txt")) as f:
+        for line in f:
+            line = line.split("#")[0].strip()
+            if line:
+                out.append(line)
+                last = int(line.split()[0])
+    frame = last + 1
+    while frame <= frames:
+        held = [k for k in KEYS if rng.random() < (0.5 if k == "Z" else 0.25)]
+        if rng.random() < 0.2:
+            held += [f"PAD:{b}" for b in PAD_BITS if rng.random() < 0.3]
+        out.append(" ".join([str(frame)] + held))
+        frame += rng.randint(1, 40)
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
