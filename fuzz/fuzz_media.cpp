@@ -15,6 +15,9 @@
 namespace {
 
 std::string file_path;
+// ZANVERK_FUZZ_LOAD_ONLY=1 skips the draws: the loaders alone, while a fault
+// found in the drawing is still open.
+bool draw_loaded = true;
 
 bool write_file(const uint8_t* data, size_t size) {
     FILE* f = std::fopen(file_path.c_str(), "wb");
@@ -25,7 +28,7 @@ bool write_file(const uint8_t* data, size_t size) {
 
 void image(int pick) {
     int handle = gfx_load(file_path.c_str(), 0);
-    if (handle == -1) return;
+    if (handle == -1 || !draw_loaded) return;
     gfx_set_blend(pick >> 2 & 3 ? 1 : 0, 200);
     gfx_draw(-3, 5, handle, 1);
     gfx_draw_rotated(320, 240, 1.5, 0.7, handle, 1, pick >> 4 & 1);
@@ -36,7 +39,7 @@ void cells(int pick) {
     int handles[8] = {};
     if (gfx_load_cells(file_path.c_str(), across * down, across, down, side, side, handles, 0) != 0)
         return;
-    for (int i = 0; i < across * down; ++i) gfx_draw(i * side, 0, handles[i], 1);
+    for (int i = 0; draw_loaded && i < across * down; ++i) gfx_draw(i * side, 0, handles[i], 1);
 }
 
 void sound(int pick) {
@@ -63,6 +66,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "zanverk-fuzz: the kit could not start\n");
         std::abort();
     }
+    const char* load_only = std::getenv("ZANVERK_FUZZ_LOAD_ONLY");
+    draw_loaded = !(load_only && *load_only == '1');
     const char* dir = std::getenv("TMPDIR");
     file_path =
         std::string(dir && *dir ? dir : "/tmp") + "/zanverk-fuzz-" + std::to_string(getpid());

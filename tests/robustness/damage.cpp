@@ -33,7 +33,7 @@ const std::vector<damage_kind> kinds = {
     {"no channels", wav, true},
     {"zero bits per sample", wav, true},
     {"unknown sample format", wav, true},
-    {"data claims 4 GB", wav, false},
+    {"data claims 4 GB", wav, true},
     {"no frame sync anywhere", mp3, true},
     {"a 256 MB tag in front", mp3, false},
 };

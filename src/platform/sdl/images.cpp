@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/kit.h"
@@ -66,19 +67,40 @@ bool header_size(FILE* f, uint32_t& w, uint32_t& h) {
     return false;
 }
 
+// False for a PNG whose chunks do not fit in the file or that has no end
+// chunk: SDL_image ignores a failed read, so the decoder would go on past
+// the end of the file on stale bytes, and can loop there for ever.
+bool png_chunks_fit(FILE* f) {
+    unsigned char b[12];
+    if (std::fseek(f, 0, SEEK_END) != 0) return false;
+    long size = std::ftell(f);
+    for (long at = 8; at + 12 <= size;) {
+        if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(b, 1, 8, f) != 8) return false;
+        uint32_t length = big_endian(b, 4);
+        if (length > uint64_t(size - at - 12)) return false;
+        if (std::memcmp(b + 4, "IEND", 4) == 0) return true;
+        at += 12 + long(length);
+    }
+    return false;
+}
+
 bool size_acceptable(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
     uint32_t w = 0, h = 0;
     bool known = header_size(f, w, h);
+    unsigned char signature[4] = {};
+    bool png = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(signature, 1, 4, f) == 4 &&
+               std::memcmp(signature, "\x89PNG", 4) == 0;
+    bool whole = !png || png_chunks_fit(f);
     std::fclose(f);
-    return !known || (w > 0 && h > 0 && w <= max_side && h <= max_side);
+    return whole && (!known || (w > 0 && h > 0 && w <= max_side && h <= max_side));
 }
 
 // The whole file as ARGB8888 pixels, or null.
 SDL_Surface* decode(const char* path) {
     const char* refusal = !is_regular_file(path)   ? "no such file"
-                          : !size_acceptable(path) ? "too large or not a picture"
+                          : !size_acceptable(path) ? "damaged, too large or not a picture"
                                                    : nullptr;
     if (refusal) {
         std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path ? path : "(null)",

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/kit.h"
@@ -39,6 +41,33 @@ Sound* sound_at(int handle) {
     if (!audio_open || handle < first_handle || size_t(handle - first_handle) >= sounds.size())
         return nullptr;
     return &sounds[size_t(handle - first_handle)];
+}
+
+uint32_t little_endian(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// False for a RIFF file with a chunk longer than what is left of the file:
+// SDL allocates what a chunk claims before reading it, so a damaged size
+// in a tiny file would ask for gigabytes. Other files pass.
+bool riff_chunks_fit(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    unsigned char head[12];
+    bool fits = true;
+    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0) {
+        std::fseek(f, 0, SEEK_END);
+        long size = std::ftell(f);
+        for (long at = 12; fits && at + 8 <= size;) {
+            unsigned char chunk[8];
+            if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8) break;
+            uint32_t length = little_endian(chunk + 4);
+            fits = length <= uint64_t(size - at - 8);
+            at += 8 + long(length) + long(length & 1);
+        }
+    }
+    std::fclose(f);
+    return fits;
 }
 
 bool plays_chunk(const Sound& s, int channel) {
@@ -82,6 +111,10 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
     struct stat st {};
     if (!audio_open || !path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fprintf(stderr, "zanverk: cannot load sound %s\n", path ? path : "(null)");
+        return -1;
+    }
+    if (!riff_chunks_fit(path)) {
+        std::fprintf(stderr, "zanverk: cannot load sound %s: a chunk runs past the end\n", path);
         return -1;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(path);
