@@ -4,7 +4,8 @@
 # the end, first in one build (the sanitizer build: AddressSanitizer,
 # UndefinedBehaviorSanitizer, LeakSanitizer), then again in a second build,
 # which must end on the same hash. Resident memory is sampled through every
-# run and must stay flat once the first quarter of the run is over.
+# run: its peak in the second half may exceed the first half's by no more
+# than a little (warm-up: loading, caches, the allocator's quarantine).
 #
 #   scripts/soak.sh [FRAMES_PER_RUN [ROUNDS [FIRST_BUILD [SECOND_BUILD]]]]
 #
@@ -33,7 +34,7 @@ sanitized() { grep -q __asan_init "$1/zanverk-sim" 2>/dev/null; }
 
 # run BUILD NAME INPUT SEED: runs the sim from BUILD, sampling its resident
 # memory (KiB) every 0.2 s into NAME.rss; prints "STATUS HASH FIRST_KIB
-# WARM_KIB PEAK_AFTER_WARM_KIB SECONDS".
+# FIRST_HALF_PEAK_KIB SECOND_HALF_PEAK_KIB SECONDS".
 run() {
     local build=$1 name=$2 input=$3 seed=$4 pid status start
     start=$(date +%s%N)
@@ -54,8 +55,12 @@ run() {
         -v secs="$((($(date +%s%N) - start) / 1000000))e-3" '
         { rss[n++] = $1 }
         END {
-            warm = n > 0 ? rss[int(n / 4)] : 0; peak = warm
-            for (i = int(n / 4); i < n; i++) if (rss[i] > peak) peak = rss[i]
+            warm = 0; peak = 0
+            for (i = 0; i < n / 2; i++) if (rss[i] > warm) warm = rss[i]
+            for (; i < n; i++) if (rss[i] > peak) peak = rss[i]
+            # Under 10 s of samples the run is too short to tell warm-up
+            # from growth: it is not judged.
+            if (n < 50) peak = warm
             printf "%s %s %d %d %d %.1f\n", status, hash, (n > 0 ? rss[0] : 0), warm, peak, secs
         }' "$work/$name.rss"
 }

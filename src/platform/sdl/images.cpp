@@ -107,7 +107,17 @@ SDL_Surface* decode(const char* path) {
                      refusal);
         return nullptr;
     }
-    SDL_Surface* raw = IMG_Load(path);
+    // PNG and JPEG only: SDL_image would also take SVG, TGA and more, whose
+    // decoders a damaged file reaches too (its SVG parser leaks on some).
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    SDL_Surface* raw = nullptr;
+    if (file && IMG_isPNG(file))
+        raw = IMG_LoadPNG_RW(file);
+    else if (file && IMG_isJPG(file))
+        raw = IMG_LoadJPG_RW(file);
+    else
+        IMG_SetError("not a PNG or JPEG file");
+    if (file) SDL_RWclose(file);
     if (!raw || raw->w > int(max_side) || raw->h > int(max_side)) {
         std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path,
                      raw ? "too large" : IMG_GetError());
