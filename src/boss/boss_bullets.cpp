@@ -34,22 +34,28 @@ static double ring_angle(int count, double angle, double step, int i) {
     return angle - (count / 2) * step + i * step;
 }
 
+// The fields both rings write; the rest of a reused slot stays as it was.
+static void place_ring_bullet(bullet& b, double x, double y, double angle, double speed, int kind,
+                              int colour, int state) {
+    b.flag = 1;
+    b.count = 0;
+    b.x = x;
+    b.y = y;
+    b.angle = angle;
+    b.kind = kind;
+    b.speed = speed;
+    b.colour = colour;
+    b.state = state;
+}
+
 int spawn_boss_ring(double x, double y, int count, double angle, double step, double speed,
                     int kind, int colour, int state) {
     int slot = -1;
     for (int i = 0; i < count; i++) {
         slot = find_boss_bullet();
         if (slot == -1) continue;
-        bullet& b = spell_work.boss_bullets[slot];
-        b.flag = 1;
-        b.count = 0;
-        b.x = x;
-        b.y = y;
-        b.angle = ring_angle(count, angle, step, i);
-        b.kind = kind;
-        b.speed = speed;
-        b.colour = colour;
-        b.state = state;
+        place_ring_bullet(spell_work.boss_bullets[slot], x, y, ring_angle(count, angle, step, i),
+                          speed, kind, colour, state);
     }
     se_request[SE_ENEMY_SHOT] = 1;
     return slot;
@@ -62,15 +68,7 @@ int spawn_second_ring(double x, double y, int count, double angle, double step, 
         slot = find_second_slot();
         if (slot == -1) continue;
         bullet& b = spell_work.second_pool[slot];
-        b.flag = 1;
-        b.count = 0;
-        b.x = x;
-        b.y = y;
-        b.angle = ring_angle(count, angle, step, i);
-        b.kind = kind;
-        b.speed = speed;
-        b.colour = colour;
-        b.state = state;
+        place_ring_bullet(b, x, y, ring_angle(count, angle, step, i), speed, kind, colour, state);
         b.keep_frames = keep_frames;
     }
     se_request[SE_ENEMY_SHOT] = 1;

@@ -15,20 +15,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 GAME_PID=
 trap '[ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null; stop_xvfb; rm -rf "$scratch"' EXIT
-# By class, which SDL takes from the program's file name: unlike the title,
-# it does not depend on how the window manager's name property was encoded.
-wait_class() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --class "^$1\$" 2>/dev/null | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -69,7 +55,7 @@ start_xvfb
 cd "$scratch/elsewhere"
 "$scratch/home/bin/zanverk" 2>"$out/stderr.txt" &
 GAME_PID=$!
-win=$(wait_class zanverk) || fail "no game window; stderr: $(cat "$out/stderr.txt")"
+win=$(wait_window zanverk) || fail "no game window; stderr: $(cat "$out/stderr.txt")"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 # The title is drawn in red; with no data the game would not get past its
