@@ -47,15 +47,21 @@ uint32_t little_endian(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// False for a RIFF file with a chunk longer than what is left of the file:
-// SDL allocates what a chunk claims before reading it, so a damaged size
-// in a tiny file would ask for gigabytes. Other files pass.
-bool riff_chunks_fit(const char* path) {
+// WAV or MP3 by their first bytes, and a WAV only with every chunk inside
+// the file. SDL_mixer would try other formats too (its loaders leak on some
+// damaged files), and SDL allocates what a WAV chunk claims before reading
+// it, so a damaged size in a tiny file would ask for gigabytes.
+bool sound_file_acceptable(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return false;
-    unsigned char head[12];
+    unsigned char head[12] = {};
+    size_t got = std::fread(head, 1, 12, f);
+    bool mp3 = got >= 3 &&
+               (std::memcmp(head, "ID3", 3) == 0 || (head[0] == 0xff && (head[1] & 0xe0) == 0xe0));
+    bool wav =
+        got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
     bool fits = true;
-    if (std::fread(head, 1, 12, f) == 12 && std::memcmp(head, "RIFF", 4) == 0) {
+    if (wav) {
         std::fseek(f, 0, SEEK_END);
         long size = std::ftell(f);
         for (long at = 12; fits && at + 8 <= size;) {
@@ -67,7 +73,7 @@ bool riff_chunks_fit(const char* path) {
         }
     }
     std::fclose(f);
-    return fits;
+    return mp3 || (wav && fits);
 }
 
 bool plays_chunk(const Sound& s, int channel) {
@@ -113,8 +119,8 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         std::fprintf(stderr, "zanverk: cannot load sound %s\n", path ? path : "(null)");
         return -1;
     }
-    if (!riff_chunks_fit(path)) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s: a chunk runs past the end\n", path);
+    if (!sound_file_acceptable(path)) {
+        std::fprintf(stderr, "zanverk: cannot load sound %s: not a whole WAV or MP3 file\n", path);
         return -1;
     }
     Mix_Chunk* chunk = Mix_LoadWAV(path);
