@@ -24,7 +24,9 @@ first_round=${SOAK_FIRST_ROUND:-0}
 flat_kib=${SOAK_FLAT_KIB:-4096}
 flat_kib_sanitized=${SOAK_FLAT_KIB_SANITIZED:-65536}
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# A small quarantine: the allocator's default holds up to 256 MB of freed
+# blocks, which would read as growth for the whole of a long run.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}:quarantine_size_mb=16
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 work=$(mktemp -d)
