@@ -14,16 +14,16 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-expect_colour() {  # FILE WHAT MIN R G B
+expect_colour() {  # FILE WHAT MIN SECONDS R G B GEOMETRY: waits up to SECONDS for it
     local n
-    n=$(count_colour "$1" "$4" "$5" "$6")
-    echo "$2: $n pixels of ($4,$5,$6)"
-    [ "$n" -ge "$3" ] || fail "$2: expected at least $3 pixels of ($4,$5,$6) in $1, saw $n"
+    n=$(wait_for_colour "$1" "$3" "$4" "$5" "$6" "$7" "$8")
+    echo "$2: $n pixels of ($5,$6,$7)"
+    [ "$n" -ge "$3" ] || fail "$2: expected at least $3 pixels of ($5,$6,$7) in $1, saw $n"
 }
 
-expect_none() {  # FILE WHAT R G B
+expect_none() {  # FILE WHAT R G B GEOMETRY
     local n
-    n=$(count_colour "$1" "$3" "$4" "$5" 8)
+    n=$(count_colour "$1" "$3" "$4" "$5" 8 "$6")
     echo "$2: $n pixels of ($3,$4,$5)"
     [ "$n" -le 20 ] || fail "$2: expected no pixels of ($3,$4,$5) in $1, saw $n"
 }
@@ -31,37 +31,34 @@ expect_none() {  # FILE WHAT R G B
 cd "$build"
 ./zanverk &
 GAME_PID=$!
-win=$(wait_window zanverk) || fail "no game window"
-xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 1.5
+WINDOW=$(wait_window zanverk) || fail "no game window"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+
+# Where each screen's own text stands, in the window's coordinates.
+TITLE_AREA=300x50+150+100      # "ザンヴェルク"
+DESCRIPTION_AREA=590x30+50+428 # the spell's description
+HEADING_AREA=440x50+100+180    # "あなたのまけです・・・"
 
 # The title is drawn in red.
-screenshot "$out/1-title.png"
-expect_colour "$out/1-title.png" "title" 200 255 0 0
+expect_colour "$out/1-title.png" "title" 200 60 255 0 0 "$TITLE_AREA"
 
 # "あそぶぜ" opens the spell select screen; its description is orange.
 press z
-sleep 0.3
-screenshot "$out/2-spell-select.png"
-expect_colour "$out/2-spell-select.png" "spell select" 100 255 128 0
+expect_colour "$out/2-spell-select.png" "spell select" 100 10 255 128 0 "$DESCRIPTION_AREA"
 
 # Choose "握りつぶし" (its bullets close in on the ship) and wait for the end.
 for _ in 1 2 3; do press Down; done
 press z
 sleep 3
 screenshot "$out/3-play.png"
-expect_none "$out/3-play.png" "play: no spell select texts" 255 128 0
-sleep 9
-screenshot "$out/4-game-over.png"
-expect_colour "$out/4-game-over.png" "game over heading" 150 255 0 0
+expect_none "$out/3-play.png" "play: no spell select texts" 255 128 0 "$DESCRIPTION_AREA"
+expect_colour "$out/4-game-over.png" "game over heading" 150 60 255 0 0 "$HEADING_AREA"
 
 # "タイトル画面に戻るぜ", then the title again.
 press Down
 press Down
 press z
-sleep 0.5
-screenshot "$out/5-title-again.png"
-expect_colour "$out/5-title-again.png" "title again" 200 255 0 0
+expect_colour "$out/5-title-again.png" "title again" 200 10 255 0 0 "$TITLE_AREA"
 
 # The cursor is still on "あそぶぜ": two down to "あそばないぜ", then quit.
 press Down

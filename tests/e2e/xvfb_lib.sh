@@ -1,20 +1,26 @@
 # Helpers for end-to-end tests of the real game under Xvfb. Sourced.
 
-# Starts Xvfb on a free display; sets DISPLAY and XVFB_PID.
+# Starts Xvfb on a display it picks itself (-displayfd), so tests running at
+# the same time never race for one; sets DISPLAY and XVFB_PID.
 start_xvfb() {
-    local n
-    for n in $(seq 91 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        for _ in $(seq 50); do
-            xdpyinfo >/dev/null 2>&1 && return 0
-            sleep 0.1
-        done
+    local fifo n
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    n=$(timeout 10 head -n 1 "$fifo" || true)
+    rm -f "$fifo"
+    if [ -z "$n" ]; then
         kill "$XVFB_PID" 2>/dev/null
+        echo "Xvfb did not start" >&2
+        return 1
+    fi
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
     done
-    echo "no free display for Xvfb" >&2
+    echo "Xvfb on $DISPLAY does not answer" >&2
     return 1
 }
 
@@ -47,14 +53,35 @@ press() {
     sleep 0.25
 }
 
-# Saves the screen as a PNG.
-screenshot() { import -window root "$1"; }
+# Saves the game's window (WINDOW, its X id) or else the whole screen as a
+# PNG; a window's picture is in the game's own 640 x 480 coordinates.
+screenshot() { import -window "${WINDOW:-root}" "$1"; }
 
-# Counts pixels of a PNG close to an RGB colour: count_colour FILE R G B [TOLERANCE]
+# Counts pixels of a PNG close to an RGB colour, optionally only inside a
+# crop geometry such as 300x50+150+100:
+# count_colour FILE R G B [TOLERANCE [GEOMETRY]]
 count_colour() {
-    convert "$1" -depth 8 txt:- |
+    local crop=()
+    [ -n "${6:-}" ] && crop=(-crop "$6" +repage)
+    convert "$1" "${crop[@]}" -depth 8 txt:- |
         sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
         awk -v r="$2" -v g="$3" -v b="$4" -v t="${5:-24}" '
             ($1 - r) ^ 2 <= t * t && ($2 - g) ^ 2 <= t * t && ($3 - b) ^ 2 <= t * t { n++ }
             END { print n + 0 }'
+}
+
+# Takes screenshots until one has at least MIN pixels of a colour, for up to
+# SECONDS: the game's timing depends on how busy the machine is.
+# wait_for_colour FILE MIN SECONDS R G B [GEOMETRY]; prints the last count.
+wait_for_colour() {
+    local file=$1 min=$2 seconds=$3 n=0 end
+    end=$(($(date +%s) + seconds))
+    while :; do
+        screenshot "$file"
+        n=$(count_colour "$file" "$4" "$5" "$6" 24 "${7:-}")
+        [ "$n" -ge "$min" ] && break
+        [ "$(date +%s)" -ge "$end" ] && break
+        sleep 0.5
+    done
+    echo "$n"
 }

@@ -61,13 +61,7 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 # The title is drawn in red; with no data the game would not get past its
 # loading screen. Loading takes a while on a busy machine, so look again
 # until it shows.
-n=0
-for _ in $(seq 30); do
-    sleep 1
-    screenshot "$out/title.png"
-    n=$(count_colour "$out/title.png" 255 0 0)
-    [ "$n" -ge 200 ] && break
-done
+n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
 echo "title: $n red pixels"
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
 
