@@ -15,8 +15,8 @@
 namespace {
 
 std::string file_path;
-// ZANVERK_FUZZ_LOAD_ONLY=1 skips the draws: the loaders alone, while a fault
-// found in the drawing is still open.
+// ZANVERK_FUZZ_LOAD_ONLY=1 skips the draws: the loaders alone, which run
+// faster.
 bool draw_loaded = true;
 
 bool write_file(const uint8_t* data, size_t size) {

@@ -28,6 +28,4 @@ echo "== fuzz"
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DZANVERK_FUZZ=ON -DZANVERK_TESTS=OFF -DZANVERK_BENCH=OFF
 cmake --build build-fuzz -j"$jobs" --target zanverk_fuzz_media zanverk_assets
-# The loaders alone for now: the drawing keeps pixels of sheets an ended kit
-# freed (draw.cpp), which the fuzzer's restarts of the image list reach.
-ZANVERK_FUZZ_LOAD_ONLY=${ZANVERK_FUZZ_LOAD_ONLY:-1} fuzz/run.sh build-fuzz "${ZANVERK_FUZZ_SECONDS:-60}"
+fuzz/run.sh build-fuzz "${ZANVERK_FUZZ_SECONDS:-60}"

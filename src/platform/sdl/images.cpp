@@ -204,6 +204,9 @@ bool draw_start() {
 }
 
 void draw_stop() {
+    // The pixel copies and turned cells are kept by handle: they go with the
+    // images, or a later image of the same handle would read them.
+    paint_stop();
     drop_rotations();
     for (Sheet& sheet : sheets) {
         if (sheet.texture) SDL_DestroyTexture(sheet.texture);

@@ -229,7 +229,6 @@ int sys_init() {
 int sys_end() {
     if (!core.window && !core.up) return 0;
     text_stop();
-    paint_stop();
     draw_stop();
     sound_stop();
     input_stop();
