@@ -135,32 +135,8 @@ int channel(uint32_t p, int c) {
     return int(p >> (16 - 8 * c) & 0xff);
 }
 
-// What one sprite added to the background: per channel, and where.
-struct Ink {
-    double channel[3] = {};
-    double x = 0, y = 0;
-};
-
-Ink ink_of(const Picture& picture, const Picture& background, int n) {
-    Ink ink;
-    double total = 0;
-    int cx = int(sprite_x(n)), cy = int(sprite_y(n));
-    for (int y = cy - 20; y < cy + 20; ++y)
-        for (int x = cx - 20; x < cx + 20; ++x) {
-            size_t i = size_t(y) * 640 + size_t(x);
-            double sum = 0;
-            for (int c = 0; c < 3; ++c) {
-                double d = std::abs(channel(picture[i], c) - channel(background[i], c));
-                ink.channel[c] += d;
-                sum += d;
-            }
-            ink.x += sum * (x + 0.5);
-            ink.y += sum * (y + 0.5);
-            total += sum;
-        }
-    ink.x /= total;
-    ink.y /= total;
-    return ink;
+Ink ink_of(const std::vector<uint32_t>& picture, const std::vector<uint32_t>& background, int n) {
+    return ink_around(picture, background, int(sprite_x(n)), int(sprite_y(n)), 20);
 }
 
 TEST(Paint, BackgroundShowsAQuarterAfterOnePassAndAboutFortyFourPercentAfterTwo) {

@@ -93,33 +93,8 @@ std::vector<uint32_t> scene(bool cached, int image, int background, bool draw = 
     return pixels;
 }
 
-// What one sprite added to the background: per channel, and where.
-struct Ink {
-    double channel[3] = {};
-    double x = 0, y = 0;
-};
-
 Ink ink_of(const std::vector<uint32_t>& picture, const std::vector<uint32_t>& background, int n) {
-    Ink ink;
-    double total = 0;
-    int cx = int(sprite_x(n)), cy = int(sprite_y(n));
-    for (int y = cy - 22; y < cy + 22; ++y)
-        for (int x = cx - 22; x < cx + 22; ++x) {
-            size_t i = size_t(y) * 640 + size_t(x);
-            double sum = 0;
-            for (int c = 0; c < 3; ++c) {
-                double d = std::abs(int(picture[i] >> (16 - 8 * c) & 0xff) -
-                                    int(background[i] >> (16 - 8 * c) & 0xff));
-                ink.channel[c] += d;
-                sum += d;
-            }
-            ink.x += sum * (x + 0.5);
-            ink.y += sum * (y + 0.5);
-            total += sum;
-        }
-    ink.x /= total;
-    ink.y /= total;
-    return ink;
+    return ink_around(picture, background, int(sprite_x(n)), int(sprite_y(n)), 22);
 }
 
 int gradient() {

@@ -43,3 +43,27 @@ void fresh_frame() {
     gfx_set_filter(0);
     gfx_clear();
 }
+
+Ink ink_around(const std::vector<uint32_t>& picture, const std::vector<uint32_t>& background,
+               int cx, int cy, int half) {
+    Ink ink;
+    double total = 0;
+    for (int y = cy - half; y < cy + half; ++y)
+        for (int x = cx - half; x < cx + half; ++x) {
+            size_t i = size_t(y) * 640 + size_t(x);
+            double sum = 0;
+            for (int c = 0; c < 3; ++c) {
+                int shift = 16 - 8 * c;
+                double d =
+                    std::abs(int(picture[i] >> shift & 0xff) - int(background[i] >> shift & 0xff));
+                ink.channel[c] += d;
+                sum += d;
+            }
+            ink.x += sum * (x + 0.5);
+            ink.y += sum * (y + 0.5);
+            total += sum;
+        }
+    ink.x /= total;
+    ink.y /= total;
+    return ink;
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // A folder of its own for files the tests write.
 std::string temp_path(const std::string& name);
@@ -32,3 +33,12 @@ inline int blue(uint32_t c) {
 
 // Resets the drawing state and clears the back buffer.
 void fresh_frame();
+
+// What one sprite added to a background: per channel, and where its weight
+// lies, over the square of half-side `half` about (cx, cy).
+struct Ink {
+    double channel[3] = {};
+    double x = 0, y = 0;
+};
+Ink ink_around(const std::vector<uint32_t>& picture, const std::vector<uint32_t>& background,
+               int cx, int cy, int half);
