@@ -1,5 +1,7 @@
 // zanverk-sim: the real game, frame by frame, headless or in a window, with
 // scripted input, fixed seeds, dumps, screenshots, replays and timings.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "options.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "screens/spell_select.h"
 #include "state_dump.h"
 #include "state_hash.h"
 
@@ -29,6 +32,22 @@ FILE* open_for_writing(const char* option, const std::string& path) {
     FILE* file = fopen(path.c_str(), "w");
     if (!file) throw usage_error(std::string(option) + " " + path + ": cannot be written");
     return file;
+}
+
+// Resident memory in MB from /proc, or a negative value where there is none.
+double resident_mb() {
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    long pages = 0, resident = -1;
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    fclose(statm);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// A long run's sign of life, and the soak's memory curve.
+void report_progress(int frame) {
+    fprintf(stderr, "zanverk-sim: frame %d, func_state %d, spell %d, resident %.1f MB\n", frame,
+            func_state, spell_choice + 1, resident_mb());
 }
 
 struct sim_run {
@@ -154,6 +173,7 @@ int run_game(sim_run& run) {
             }
         }
         shots.erase(first, last);
+        if (o.progress_every != 0 && frame % o.progress_every == 0) report_progress(frame);
     }
 
     for (const auto& [never, path] : shots) {

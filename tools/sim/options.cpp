@@ -5,7 +5,7 @@
 const char* const sim_usage =
     "usage: zanverk-sim [--seed N] [--frames N] [--input FILE] [--dump FILE|-]\n"
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
-    "                   [--window] [--record FILE]\n";
+    "                   [--window] [--record FILE] [--progress N]\n";
 
 // Whole decimal numbers only: "12abc", "-3" and "" are all refused, so a
 // typo never quietly becomes a different run.
@@ -63,6 +63,9 @@ sim_options parse_options(int argc, char** argv) {
             options.shots.push_back(parse_shot(take_value()));
         } else if (name == "--record") {
             options.record_path = take_value();
+        } else if (name == "--progress") {
+            options.progress_every =
+                static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
         } else if (name == "--invincible") {
             no_value();
             options.invincible = true;

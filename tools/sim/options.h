@@ -27,6 +27,7 @@ struct sim_options {
     bool bench = false;
     bool window = false;
     std::string record_path;
+    int progress_every = 0;  // 0: no progress lines
     bool help = false;
 };
 
