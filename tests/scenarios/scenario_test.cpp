@@ -6,6 +6,7 @@
 //   Play*                                            - ship, shots, boss arrival
 //   Spell1 (determinism across seeds, bench)          - a spell drawing random numbers
 //   Invincible                                       - the collision code's rule_invincible
+//   Victory                                          - a whole spell won, then a new game
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -302,6 +303,32 @@ TEST_F(Play, BossArrivesInTheHundredthPlayFrame) {
     EXPECT_EQ(frame(109)["boss"]["flag"].as_int(), 1);
     EXPECT_EQ(frame(109)["play_count"].as_int(), 100);
     EXPECT_EQ(frame(112)["play_count"].as_int(), 100);
+}
+
+// ---- Victory and the next game ----
+
+// The spell runs once more on the defeat frame, after the boss's bullets
+// were cleared; what it placed then stays still on the field with the
+// message, and must go with that game when Enter leaves it.
+TEST(Victory, NoBulletOfTheBeatenSpellReachesTheNextGame) {
+    std::vector<json_value> frames = play(
+        {"--input", scenario_input("win_spell2_again.txt"), "--invincible", "--frames", "1300"});
+    ASSERT_EQ(frames.size(), 1300u);
+    auto at = [&](int n) -> const json_value& { return frames[n - 1]; };
+    int defeat = 0;
+    for (int n = 250; n <= 1259 && !defeat; n++)
+        if (at(n)["victory_timer"].as_int() != 0) defeat = n;
+    ASSERT_NE(defeat, 0) << "the boss was not beaten";
+    ASSERT_GT(at(1259)["victory_timer"].as_int(), 50) << "no message before Enter";
+    for (int n = defeat; n <= 1259; n++)
+        ASSERT_EQ(at(n)["counts"]["boss_bullets"].as_int(), 2) << "frame " << n;
+
+    ASSERT_EQ(at(1260)["func_state"].as_int(), 70);
+    ASSERT_EQ(at(1264)["func_state"].as_int(), 100);
+    for (int n = 1260; n <= 1300; n++) {
+        ASSERT_EQ(at(n)["counts"]["boss_bullets"].as_int(), 0) << "frame " << n;
+        ASSERT_EQ(at(n)["boss"]["flag"].as_int(), 0) << "frame " << n;
+    }
 }
 
 // ---- Record and replay ----
