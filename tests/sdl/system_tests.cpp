@@ -9,6 +9,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "support.h"
@@ -77,6 +78,69 @@ TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
     ASSERT_EQ(sys_init(), 0);
     ASSERT_EQ(gfx_set_draw_target(-2), 0);
     EXPECT_EQ(sys_pump(), 0);
+}
+
+// Without a GPU the picture goes straight into the window's surface: whole
+// in a 640 x 480 window, scaled into the middle of a larger one between black
+// bars. The GPU renderer tried here, where there may be none, either runs or
+// is given up for the surface.
+TEST(Present, WindowSurfaceShowsThePictureWholeOrLetterboxed) {
+    // 40 x 40 blocks of distinct colours: scaling by whole pixels keeps each
+    // block's middle in the block's colour.
+    auto block = [](int x, int y) {
+        return uint32_t((x / 40 * 15 + 7) << 16 | (y / 40 * 21) << 8 | 99);
+    };
+    auto draw_blocks = [&] {
+        uint32_t* canvas = zk::canvas_drawing();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) canvas[y * 640 + x] = 0xab000000u | block(x, y);
+    };
+    auto window_pixel = [](int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(zk::core.window);
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                  y * s->pitch + x * 4) &
+               0xffffff;
+    };
+    for (zk::PresenterChoice choice :
+         {zk::PresenterChoice::surface, zk::PresenterChoice::try_gpu}) {
+        zk::set_presenter(choice);
+        sys_end();
+        ASSERT_EQ(sys_init(), 0);
+        ASSERT_EQ(gfx_set_draw_target(-2), 0);
+        if (zk::presenting_by_renderer()) {
+            EXPECT_EQ(choice, zk::PresenterChoice::try_gpu) << "only a GPU keeps the renderer";
+            continue;
+        }
+        ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->format->BytesPerPixel, 4);
+        draw_blocks();
+        ASSERT_EQ(sys_present(), 0);
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) wrong += window_pixel(x, y) != block(x, y);
+        EXPECT_EQ(wrong, 0) << "the picture is shown whole, pixel for pixel";
+
+        // 1000 x 500: the picture is 666 x 500, from x = 167.
+        SDL_SetWindowSize(zk::core.window, 1000, 500);
+        ASSERT_EQ(sys_pump(), 0);
+        draw_blocks();
+        ASSERT_EQ(sys_present(), 0);
+        ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->w, 1000);
+        for (int y : {0, 250, 499}) {
+            EXPECT_EQ(window_pixel(0, y), 0u);
+            EXPECT_EQ(window_pixel(166, y), 0u);
+            EXPECT_EQ(window_pixel(833, y), 0u);
+            EXPECT_EQ(window_pixel(999, y), 0u);
+        }
+        for (int bx = 20; bx < 640; bx += 40)
+            for (int by = 20; by < 480; by += 40)
+                EXPECT_EQ(window_pixel(167 + bx * 666 / 640, by * 500 / 480), block(bx, by))
+                    << "block at " << bx << ", " << by;
+        SDL_SetWindowSize(zk::core.window, 640, 480);
+    }
+    zk::set_presenter(zk::PresenterChoice::automatic);
+    sys_end();
+    ASSERT_EQ(sys_init(), 0);
+    ASSERT_EQ(gfx_set_draw_target(-2), 0);
 }
 
 TEST(Input, ScanCodesAreDirectInputs) {
