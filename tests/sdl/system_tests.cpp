@@ -41,11 +41,49 @@ TEST(Pacing, LimiterKeepsAnAbsoluteScheduleAndResyncsAfterAStall) {
     for (int k = 4; k < 1000; ++k) shown = limiter.plan(shown);
     EXPECT_EQ(shown, t0 + 999 * f);
     // After a stall the schedule restarts from now instead of catching up.
-    int64_t stall = shown + 100 * ms;
+    int64_t stall = shown + 200 * ms;
     EXPECT_EQ(limiter.plan(stall), stall);
     EXPECT_EQ(limiter.plan(stall + 1 * ms), stall + f);
     limiter.reset();
     EXPECT_EQ(limiter.plan(stall + 2 * ms), stall + 2 * ms) << "a reset starts afresh";
+}
+
+// A busy machine: each frame's work takes 1 to 4 ms, and now and then the
+// scheduler holds the game back for up to 80 ms. The frames lost that way
+// are made up by frames shown a little closer together, never in a burst,
+// so that after a minute the game is exactly on its schedule.
+TEST(Pacing, LimiterMakesUpShortDelaysWithoutBursts) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
+    struct Case {
+        int every;      // a delay every so many frames
+        int64_t delay;  // of this length
+    } cases[] = {{7, 9 * ms}, {60, 30 * ms}, {200, 80 * ms}, {5, 12 * ms}};
+    for (const Case& c : cases) {
+        zk::Limiter limiter;
+        uint32_t seed = 1;
+        int64_t shown = limiter.plan(t0), smallest_gap = f;
+        constexpr int frames = 3600;
+        for (int k = 1; k <= frames; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            int64_t ready = shown + 1 * ms + int64_t(seed >> 8) % (3 * ms);
+            if (k % c.every == 0) ready += c.delay;
+            int64_t next = limiter.plan(ready);
+            ASSERT_GE(next, ready) << "a frame is never shown before it is ready";
+            smallest_gap = std::min(smallest_gap, next - shown);
+            shown = next;
+        }
+        EXPECT_GE(smallest_gap, zk::Limiter::min_gap_ns) << "delays of " << c.delay / ms << " ms";
+        // The last frame is at most one delay's catching up off its slot.
+        EXPECT_LE(shown - (t0 + frames * f), c.delay) << "delays of " << c.delay / ms << " ms";
+        EXPECT_GE(shown, t0 + frames * f);
+    }
+    // Frames whose own work takes longer than a frame slow the game down:
+    // each is shown when it is ready, and the time is not made up later.
+    zk::Limiter limiter;
+    int64_t shown = limiter.plan(t0);
+    for (int k = 1; k <= 100; ++k) shown = limiter.plan(shown + 20 * ms);
+    EXPECT_EQ(shown, t0 + 100 * 20 * ms);
+    EXPECT_GE(limiter.plan(shown + 1 * ms), shown + zk::Limiter::min_gap_ns);
 }
 
 TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
