@@ -1,6 +1,7 @@
 // Frame pacing at 60 frames per second, independent of the display's rate.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ class Limiter {
     void wait();
     // The time at which a frame ready at t is shown, advancing the schedule.
     int64_t plan(int64_t t);
+    // The frame planned last was really shown at t: a late wake-up or a
+    // slow present moves the earliest time of the next frame with it.
+    void shown_at(int64_t t) { shown_ = std::max(shown_, t); }
 
   private:
     int64_t due_ = 0;    // 0: no schedule yet

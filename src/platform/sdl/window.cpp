@@ -423,7 +423,9 @@ int sys_present() {
         else
             surface_show(shown);
     }
-    after_present(now_ns());
+    int64_t shown_at = now_ns();
+    if (pacing == Pacing::limiter) limiter.shown_at(shown_at);
+    after_present(shown_at);
     canvas_swap();
     core.shown_any = true;
     core.frame++;
