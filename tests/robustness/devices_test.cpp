@@ -187,37 +187,50 @@ TEST(Devices, FocusLostHoldsThenGoesOnWithoutCatchingUp) {
     EXPECT_GE(std::stoi(r["sixty_after_ms"]), 980) << "frames after the hold came in a burst";
 }
 
+void resize_and_fullscreen(int frame, report& r) {
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+    switch (frame) {
+        case 110:
+            SDL_SetWindowSize(zk::core.window, 1000, 500);
+            break;
+        case 130:
+        case 150:
+            SDL_PushEvent(&f11);
+            break;
+        case 140:
+            r["fullscreen"] =
+                SDL_GetWindowFlags(zk::core.window) & SDL_WINDOW_FULLSCREEN ? "1" : "0";
+            break;
+        case 170:
+            SDL_SetWindowSize(zk::core.window, 200, 600);
+            break;
+        case 180:
+            ChangeWindowMode(0);
+            break;
+        case 190:
+            ChangeWindowMode(1);
+            SDL_SetWindowSize(zk::core.window, 1, 1);
+            break;
+    }
+}
+
 TEST(Devices, WindowResizedAndMadeFullscreenMidSpell) {
     device_run run;
-    run.at_frame = [](int frame, report& r) {
-        SDL_Event f11{};
-        f11.type = SDL_KEYDOWN;
-        f11.key.keysym.scancode = SDL_SCANCODE_F11;
-        f11.key.keysym.sym = SDLK_F11;
-        switch (frame) {
-            case 110:
-                SDL_SetWindowSize(zk::core.window, 1000, 500);
-                break;
-            case 130:
-            case 150:
-                SDL_PushEvent(&f11);
-                break;
-            case 140:
-                r["fullscreen"] =
-                    SDL_GetWindowFlags(zk::core.window) & SDL_WINDOW_FULLSCREEN ? "1" : "0";
-                break;
-            case 170:
-                SDL_SetWindowSize(zk::core.window, 200, 600);
-                break;
-            case 180:
-                ChangeWindowMode(0);
-                break;
-            case 190:
-                ChangeWindowMode(1);
-                SDL_SetWindowSize(zk::core.window, 1, 1);
-                break;
-        }
-    };
+    run.at_frame = resize_and_fullscreen;
+    report r = play(run);
+    expect_same_game(r);
+    EXPECT_EQ(r["fullscreen"], "1");
+}
+
+// The same on the window's own surface, which is made anew at each change of
+// size, whatever renderer the environment names.
+TEST(Devices, WindowResizedAndMadeFullscreenOnTheWindowSurface) {
+    device_run run;
+    run.before_start = [] { zk::set_presenter(zk::PresenterChoice::surface); };
+    run.at_frame = resize_and_fullscreen;
     report r = play(run);
     expect_same_game(r);
     EXPECT_EQ(r["fullscreen"], "1");
