@@ -24,6 +24,7 @@
 #include "core/frame.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "state_hash.h"
@@ -234,6 +235,34 @@ TEST(Devices, WindowResizedAndMadeFullscreenOnTheWindowSurface) {
     report r = play(run);
     expect_same_game(r);
     EXPECT_EQ(r["fullscreen"], "1");
+}
+
+// A GPU renderer tried where OpenGL may be a software rasteriser (it is
+// here, without a GPU): given up for the window's surface, which then shows
+// the picture whole; on a GPU it is kept.
+TEST(Devices, GpuRendererTriedIsKeptOnlyOnAGpu) {
+    device_run run;
+    run.before_start = [] { zk::set_presenter(zk::PresenterChoice::try_gpu); };
+    run.at_frame = [](int frame, report& r) {
+        if (frame != 200) return;
+        r["renderer"] = zk::presenting_by_renderer() ? "1" : "0";
+        SDL_Surface* s = SDL_GetWindowSurface(zk::core.window);
+        if (zk::presenting_by_renderer() || !s) return;
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                         y * s->pitch);
+            for (int x = 0; x < 640; ++x)
+                wrong += (row[x] & 0xffffff) != (zk::canvas_shown()[y * 640 + x] & 0xffffff);
+        }
+        r["wrong_pixels"] = std::to_string(wrong);
+    };
+    report r = play(run);
+    expect_same_game(r);
+    ASSERT_TRUE(r.count("renderer"));
+    if (r["renderer"] == "0") {
+        EXPECT_EQ(r["wrong_pixels"], "0");
+    }
 }
 
 TEST(Devices, NoSoundDeviceFallsBackToSilence) {

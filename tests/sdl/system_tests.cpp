@@ -120,8 +120,7 @@ TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
 
 // Without a GPU the picture goes straight into the window's surface: whole
 // in a 640 x 480 window, scaled into the middle of a larger one between black
-// bars. The GPU renderer tried here, where there may be none, either runs or
-// is given up for the surface.
+// bars.
 TEST(Present, WindowSurfaceShowsThePictureWholeOrLetterboxed) {
     // 40 x 40 blocks of distinct colours: scaling by whole pixels keeps each
     // block's middle in the block's colour.
@@ -139,42 +138,36 @@ TEST(Present, WindowSurfaceShowsThePictureWholeOrLetterboxed) {
                                                   y * s->pitch + x * 4) &
                0xffffff;
     };
-    for (zk::PresenterChoice choice :
-         {zk::PresenterChoice::surface, zk::PresenterChoice::try_gpu}) {
-        zk::set_presenter(choice);
-        sys_end();
-        ASSERT_EQ(sys_init(), 0);
-        ASSERT_EQ(gfx_set_draw_target(-2), 0);
-        if (zk::presenting_by_renderer()) {
-            EXPECT_EQ(choice, zk::PresenterChoice::try_gpu) << "only a GPU keeps the renderer";
-            continue;
-        }
-        ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->format->BytesPerPixel, 4);
-        draw_blocks();
-        ASSERT_EQ(sys_present(), 0);
-        int wrong = 0;
-        for (int y = 0; y < 480; ++y)
-            for (int x = 0; x < 640; ++x) wrong += window_pixel(x, y) != block(x, y);
-        EXPECT_EQ(wrong, 0) << "the picture is shown whole, pixel for pixel";
+    zk::set_presenter(zk::PresenterChoice::surface);
+    sys_end();
+    ASSERT_EQ(sys_init(), 0);
+    ASSERT_EQ(gfx_set_draw_target(-2), 0);
+    ASSERT_FALSE(zk::presenting_by_renderer());
+    ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->format->BytesPerPixel, 4);
+    draw_blocks();
+    ASSERT_EQ(sys_present(), 0);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) wrong += window_pixel(x, y) != block(x, y);
+    EXPECT_EQ(wrong, 0) << "the picture is shown whole, pixel for pixel";
 
-        // 1000 x 500: the picture is 666 x 500, from x = 167.
-        SDL_SetWindowSize(zk::core.window, 1000, 500);
-        ASSERT_EQ(sys_pump(), 0);
-        draw_blocks();
-        ASSERT_EQ(sys_present(), 0);
-        ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->w, 1000);
-        for (int y : {0, 250, 499}) {
-            EXPECT_EQ(window_pixel(0, y), 0u);
-            EXPECT_EQ(window_pixel(166, y), 0u);
-            EXPECT_EQ(window_pixel(833, y), 0u);
-            EXPECT_EQ(window_pixel(999, y), 0u);
-        }
-        for (int bx = 20; bx < 640; bx += 40)
-            for (int by = 20; by < 480; by += 40)
-                EXPECT_EQ(window_pixel(167 + bx * 666 / 640, by * 500 / 480), block(bx, by))
-                    << "block at " << bx << ", " << by;
-        SDL_SetWindowSize(zk::core.window, 640, 480);
+    // 1000 x 500: the picture is 666 x 500, from x = 167.
+    SDL_SetWindowSize(zk::core.window, 1000, 500);
+    ASSERT_EQ(sys_pump(), 0);
+    draw_blocks();
+    ASSERT_EQ(sys_present(), 0);
+    ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->w, 1000);
+    for (int y : {0, 250, 499}) {
+        EXPECT_EQ(window_pixel(0, y), 0u);
+        EXPECT_EQ(window_pixel(166, y), 0u);
+        EXPECT_EQ(window_pixel(833, y), 0u);
+        EXPECT_EQ(window_pixel(999, y), 0u);
     }
+    for (int bx = 20; bx < 640; bx += 40)
+        for (int by = 20; by < 480; by += 40)
+            EXPECT_EQ(window_pixel(167 + bx * 666 / 640, by * 500 / 480), block(bx, by))
+                << "block at " << bx << ", " << by;
+    SDL_SetWindowSize(zk::core.window, 640, 480);
     zk::set_presenter(zk::PresenterChoice::automatic);
     sys_end();
     ASSERT_EQ(sys_init(), 0);
