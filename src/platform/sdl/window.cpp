@@ -49,6 +49,7 @@ PresenterChoice presenter_choice = PresenterChoice::automatic;
 // be cleared and shown whole: it is new, or the window was uncovered.
 SDL_Surface* picture = nullptr;
 bool window_stale = true;
+char presenter_line[256];
 
 // The offscreen and dummy drivers show nothing: SDL falls back to them when
 // there is no display, and a game nobody can see must not start unasked.
@@ -116,9 +117,10 @@ SDL_Renderer* open_asked_renderer(SDL_Window* window, const char* asked) {
     return r;
 }
 
-// Picks how the finished picture reaches the screen and says so in one line:
-// SDL's renderer on a GPU (or the renderer SDL_RENDERDRIVER names), else the
-// window's own surface, which costs one copy (or one scaling) per frame.
+// Picks how the finished picture reaches the screen, and writes the line that
+// says so at start: SDL's renderer on a GPU (or the renderer SDL_RENDERDRIVER
+// names), else the window's own surface, which costs one copy (or one
+// scaling) per frame.
 void open_presenter() {
     presenter = Presenter::surface;
     core.renderer = nullptr;
@@ -130,10 +132,9 @@ void open_presenter() {
             presenter = Presenter::renderer;
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(core.renderer, &info);
-            std::fprintf(stderr,
-                         "zanverk: showing the picture through SDL's %s renderer "
-                         "(SDL_RENDERDRIVER)\n",
-                         info.name);
+            std::snprintf(presenter_line, sizeof presenter_line,
+                          "showing the picture through SDL's %s renderer (SDL_RENDERDRIVER)",
+                          info.name);
             return;
         }
     }
@@ -148,8 +149,9 @@ void open_presenter() {
             presenter = Presenter::renderer;
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(core.renderer, &info);
-            std::fprintf(stderr, "zanverk: showing the picture through the GPU (%s%s%s)\n",
-                         info.name, gl ? ": " : "", gl ? gl : "");
+            std::snprintf(presenter_line, sizeof presenter_line,
+                          "showing the picture through the GPU (%s%s%s)", info.name, gl ? ": " : "",
+                          gl ? gl : "");
             return;
         }
         why = core.renderer ? "OpenGL here is a software rasteriser" : "no GPU renderer";
@@ -158,7 +160,8 @@ void open_presenter() {
     }
     // SDL would otherwise put the window's surface on an OpenGL texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    std::fprintf(stderr, "zanverk: showing the picture straight into the window (%s)\n", why);
+    std::snprintf(presenter_line, sizeof presenter_line,
+                  "showing the picture straight into the window (%s)", why);
 }
 
 void start_pacing() {
@@ -368,6 +371,8 @@ int sys_init() {
     input_start();
     random_start();
     start_pacing();
+    // After the kit's notes on missing data, which come first.
+    std::fprintf(stderr, "zanverk: %s\n", presenter_line);
     return 0;
 }
 
