@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
@@ -140,8 +142,11 @@ bool any_translucent(SDL_Surface* s) {
 }
 
 int add_sheet(SDL_Surface* pixels) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(core.renderer, pixels);
-    if (!texture) {
+    // Without a GPU the window shows the kit's own picture and there is no
+    // renderer to hold textures.
+    SDL_Texture* texture =
+        core.renderer ? SDL_CreateTextureFromSurface(core.renderer, pixels) : nullptr;
+    if (core.renderer && !texture) {
         std::fprintf(stderr, "zanverk: cannot make a texture: %s\n", SDL_GetError());
         SDL_FreeSurface(pixels);
         return -1;
@@ -175,7 +180,7 @@ Sheet& sheet_of(const Image& image) {
 
 SDL_Texture* texture_for(Sheet& sheet, bool ignore_alpha) {
     if (!ignore_alpha || !sheet.has_alpha) return sheet.texture;
-    if (!sheet.opaque) {
+    if (!sheet.opaque && core.renderer) {
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(sheet.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!copy) return sheet.texture;
         for (int y = 0; y < copy->h; ++y) {
@@ -224,7 +229,8 @@ using namespace zk;
 int gfx_load(const char* path, int /*flag*/) {
     DrawClock clock;
     if (!core.up) return -1;
-    SDL_Surface* pixels = decode(path);
+    std::string file = data_path(path);
+    SDL_Surface* pixels = decode(path ? file.c_str() : nullptr);
     if (!pixels) return -1;
     int sheet = add_sheet(pixels);
     if (sheet < 0) return -1;
@@ -237,7 +243,8 @@ int gfx_load_cells(const char* path, int count, int across, int down, int w, int
     if (!core.up || !handles || count <= 0 || across <= 0 || down <= 0 || w <= 0 || h <= 0 ||
         int64_t(count) > int64_t(across) * down)
         return -1;
-    SDL_Surface* pixels = decode(path);
+    std::string file = data_path(path);
+    SDL_Surface* pixels = decode(path ? file.c_str() : nullptr);
     if (!pixels) return -1;
     if (int64_t(across) * w > pixels->w || int64_t(down) * h > pixels->h) {
         std::fprintf(stderr,
