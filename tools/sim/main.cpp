@@ -9,6 +9,7 @@
 #include <map>
 
 #include "bench.h"
+#include "boss/boss.h"
 #include "core/frame.h"
 #include "field/collision.h"
 #include "input_script.h"
@@ -16,7 +17,6 @@
 #include "output_file.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "screens/spell_select.h"
 #include "state_dump.h"
 #include "state_hash.h"
 
