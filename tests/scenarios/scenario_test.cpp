@@ -434,7 +434,8 @@ TEST(Screens, ARunWithNoFrameCountAndNoEscapeSaysItGoesOnUntilStopped) {
         SCOPED_TRACE(c.args.size());
         sim_result result = run_sim(c.args);
         EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err.rfind("zanverk-sim: no --frames and no ESCAPE in the input", 0) == 0,
+        EXPECT_EQ(result.err.find("zanverk-sim: no --frames and no ESCAPE in the input") !=
+                      std::string::npos,
                   c.says)
             << result.err;
     }

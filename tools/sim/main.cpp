@@ -94,6 +94,13 @@ int run_game(sim_run& run) {
         // loads EGL and Mesa for it, which costs start-up time and leaks.
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
+    // A headless run ends only by its frame count, by Escape, or when the
+    // game quits by its title menu, which a script reaches by moves no check
+    // can foresee: so it is not refused, but it says so.
+    if (!live && o.frames == 0 && !presses_escape(run.script))
+        fprintf(stderr,
+                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
+                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
     rule_invincible = o.invincible ? 1 : 0;
     kit_seed(o.seed);
     kit_set_pacing(live ? 1 : 0);
@@ -125,13 +132,6 @@ int run_game(sim_run& run) {
     int status = 0;
     int frame = 0;
     run_end end = run_end::frame_limit;
-    // A headless run ends only by its frame count, by Escape, or when the
-    // game quits by its title menu, which a script reaches by moves no check
-    // can foresee: so it is not refused, but it says so.
-    if (!live && o.frames == 0 && !presses_escape(run.script))
-        fprintf(stderr,
-                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
-                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
 
     for (;;) {
         frame = frame_count + 1;
