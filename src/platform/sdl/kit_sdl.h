@@ -47,5 +47,8 @@ void set_vsync_allowed(bool allowed);
 bool pacing_by_vsync();
 // The DirectInput scan code inp_keyboard reports for an SDL scancode (0: none).
 int dik_from_scancode(SDL_Scancode scancode);
+// Stops and frees every sound, keeping the device open (handles play
+// nothing after).
+void forget_sounds();
 
 }  // namespace zk
