@@ -119,10 +119,12 @@ uint64_t stored_pixels() {
 
 using namespace zk;
 
-int gfx_load(const char* path, int /*flag*/) {
+int gfx_load(const char* name, int /*flag*/) {
     DrawClock clock;
     if (!drawing_up()) return -1;
     try {
+        std::string file = data_path(name);
+        const char* path = name ? file.c_str() : nullptr;
         Sheet sheet;
         std::string why;
         if (!read_sheet(path, sheet, why)) {
@@ -132,18 +134,20 @@ int gfx_load(const char* path, int /*flag*/) {
         int w = sheet.w, h = sheet.h;
         return add_image(keep_sheet(sheet, 1), 0, 0, w, h);
     } catch (const std::bad_alloc&) {
-        refuse(path, "not enough memory for its pixels");
+        refuse(name, "not enough memory for its pixels");
         return -1;
     }
 }
 
-int gfx_load_cells(const char* path, int count, int across, int down, int w, int h, int* handles,
+int gfx_load_cells(const char* name, int count, int across, int down, int w, int h, int* handles,
                    int /*flag*/) {
     DrawClock clock;
     if (!drawing_up() || !handles || count <= 0 || across <= 0 || down <= 0 || w <= 0 || h <= 0 ||
         int64_t(count) > int64_t(across) * down)
         return -1;
     try {
+        std::string file = data_path(name);
+        const char* path = name ? file.c_str() : nullptr;
         Sheet sheet;
         std::string why;
         if (!read_sheet(path, sheet, why)) {
@@ -161,7 +165,7 @@ int gfx_load_cells(const char* path, int count, int across, int down, int w, int
             handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h);
         return 0;
     } catch (const std::bad_alloc&) {
-        refuse(path, "not enough memory for its pixels");
+        refuse(name, "not enough memory for its pixels");
         return -1;
     }
 }

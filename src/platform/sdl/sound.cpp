@@ -13,6 +13,7 @@
 #include "platform/kit.h"
 #include "platform/media/media_file.h"
 #include "platform/media/sound_file.h"
+#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
@@ -137,18 +138,20 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         return -1;
     }
     try {
+        std::string file = data_path(path);
+        const char* name = path ? file.c_str() : nullptr;
         std::vector<uint8_t> bytes;
         uint64_t decoded = 0;
         std::string why;
-        if (!sound_bytes(path, bytes, decoded, why)) {
-            refuse(path, why);
+        if (!sound_bytes(name, bytes, decoded, why)) {
+            refuse(name, why);
             return -1;
         }
         sounds.reserve(sounds.size() + 1);
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) {
-            refuse(path, Mix_GetError());
+            refuse(name, Mix_GetError());
             return -1;
         }
         Sound s;
