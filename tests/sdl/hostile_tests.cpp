@@ -282,4 +282,42 @@ TEST(Hostile, PicturesPastTheKitsBudgetAreRefused) {
     zk::draw_start();
 }
 
+// Memory that runs out while the game runs: the drawing of a loaded picture
+// allocates nothing, and a load that finds no memory is refused like any
+// other, without an exception leaving the kit.
+TEST(Hostile, RunningOutOfMemoryStaysInsideTheKit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
+#else
+    int big = gfx_load(write("2048-loaded.png", png_clear(2048, 2048)).c_str(), 0);
+    ASSERT_NE(big, -1);
+    std::string more = write("2048x1024.png", png_clear(2048, 1024));
+    std::string said = kit_says([&] {
+        pid_t child = fork();
+        if (child == 0) {
+            // Room for a few megabytes more than the process has mapped.
+            long pages = 0;
+            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+                std::fclose(f);
+            }
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(getpagesize()) + (4 << 20);
+            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+            gfx_set_filter(1);
+            gfx_draw_stretched(0, 0, 640, 480, big, 0);
+            gfx_draw_rotated(320, 240, 0.5, 1.0, big, 1, 1);
+            int refused = gfx_load(more.c_str(), 0);
+            _exit(refused == -1 ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    });
+    EXPECT_NE(said.find("not enough memory"), std::string::npos) << said;
+    zk::draw_stop();
+    zk::draw_start();
+#endif
+}
+
 }  // namespace

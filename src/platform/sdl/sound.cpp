@@ -154,6 +154,11 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
             refuse(name, Mix_GetError());
             return -1;
         }
+        // SDL_mixer keeps the buffer it converted in, sized for the worst
+        // of its steps: for a low sample rate several times the sound.
+        if (chunk->allocated && chunk->alen > 0)
+            if (void* tight = SDL_realloc(chunk->abuf, chunk->alen))
+                chunk->abuf = static_cast<Uint8*>(tight);
         Sound s;
         s.chunk = chunk;
         s.buffers = std::clamp(buffers, 1, 16);
