@@ -23,9 +23,9 @@ uint64_t pixels_held = 0;
 // that fails to load leaves its cells there, so 0 must draw nothing.
 constexpr int first_handle = 1;
 
-void refuse(const char* path, const std::string& why) {
-    std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path ? path : "(null)",
-                 why.c_str());
+// Allocates nothing: it also says that memory ran out.
+void refuse(const char* path, const char* why) {
+    std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path ? path : "(null)", why);
 }
 
 std::string over_store(uint64_t more) {
@@ -128,13 +128,13 @@ int gfx_load(const char* name, int /*flag*/) {
         Sheet sheet;
         std::string why;
         if (!read_sheet(path, sheet, why)) {
-            refuse(path, why);
+            refuse(path, why.c_str());
             return -1;
         }
         int w = sheet.w, h = sheet.h;
         return add_image(keep_sheet(sheet, 1), 0, 0, w, h);
     } catch (const std::bad_alloc&) {
-        refuse(name, "not enough memory for its pixels");
+        refuse(name, "not enough memory to load it");
         return -1;
     }
 }
@@ -151,7 +151,7 @@ int gfx_load_cells(const char* name, int count, int across, int down, int w, int
         Sheet sheet;
         std::string why;
         if (!read_sheet(path, sheet, why)) {
-            refuse(path, why);
+            refuse(path, why.c_str());
             return -1;
         }
         if (int64_t(across) * w > sheet.w || int64_t(down) * h > sheet.h) {
@@ -165,7 +165,7 @@ int gfx_load_cells(const char* name, int count, int across, int down, int w, int
             handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h);
         return 0;
     } catch (const std::bad_alloc&) {
-        refuse(name, "not enough memory for its pixels");
+        refuse(name, "not enough memory to load it");
         return -1;
     }
 }

@@ -48,9 +48,9 @@ Sound* sound_at(int handle) {
 
 uint64_t decoded_in_all = 0;  // bytes of every loaded sound at the device's format
 
-void refuse(const char* path, const std::string& why) {
-    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)",
-                 why.c_str());
+// Allocates nothing: it also says that memory ran out.
+void refuse(const char* path, const char* why) {
+    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
 }
 
 // The sound's bytes at the device's format, as SDL_mixer will hold them.
@@ -144,12 +144,15 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         uint64_t decoded = 0;
         std::string why;
         if (!sound_bytes(name, bytes, decoded, why)) {
-            refuse(name, why);
+            refuse(name, why.c_str());
             return -1;
         }
         sounds.reserve(sounds.size() + 1);
+        // Closed here: SDL_mixer does not close its source on every failure
+        // (an MP3 of a lone frame header leaked it).
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
             refuse(name, Mix_GetError());
             return -1;
@@ -170,7 +173,7 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         decoded_in_all += decoded;
         return int(sounds.size()) - 1 + first_handle;
     } catch (const std::bad_alloc&) {
-        refuse(path, "not enough memory for it");
+        refuse(path, "not enough memory to load it");
         return -1;
     }
 }
