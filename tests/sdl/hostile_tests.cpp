@@ -11,15 +11,39 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/sdl/kit_sdl.h"
 #include "support.h"
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Allocations of this size and more fail while a test asks: operator new is
+// the only way an exception could start inside the kit.
+static size_t allocations_fail_from = SIZE_MAX;
+
+void* operator new(size_t n) {
+    if (n >= allocations_fail_from) throw std::bad_alloc();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+// The compiler cannot tell that new above is malloc underneath.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
@@ -161,6 +185,12 @@ const Hostile hostile[] = {
      [] { return write("format.wav", wav(0x7777, 1, 8000, 8, 64)); }, "sample format"},
     {"WAV at 4 kHz that decodes to 35 MB", Loader::sound,
      [] { return write("long.wav", wav(1, 1, 4000, 8, 800000)); }, "would take"},
+    // SDL_mixer refuses it in its own words, and once kept its source.
+    {"MP3 of a lone frame header", Loader::sound,
+     [] {
+         return write("header.mp3", Bytes{0xff, 0xe3, 0x18, 0xc0});
+     },
+     ""},
     {"MP3 of 580 KB that decodes to 102 MB", Loader::sound,
      [] { return write("long.mp3", mp3_silence(8000)); }, "would take"},
     // Pictures: a valid file whose pixels would fill gigabytes.
@@ -282,38 +312,33 @@ TEST(Hostile, PicturesPastTheKitsBudgetAreRefused) {
     zk::draw_start();
 }
 
-// Memory that runs out while the game runs: the drawing of a loaded picture
-// allocates nothing, and a load that finds no memory is refused like any
-// other, without an exception leaving the kit.
+// Memory that runs out while the game runs: every allocation fails, and the
+// drawing, a turned sprite's cache included, and the loads still return to
+// the caller, the loads refused like any other.
 TEST(Hostile, RunningOutOfMemoryStaysInsideTheKit) {
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer reserves more address space than the limit leaves";
+    GTEST_SKIP() << "operator new is the sanitizer's in this build";
 #else
     int big = gfx_load(write("2048-loaded.png", png_clear(2048, 2048)).c_str(), 0);
+    int sprite = gfx_load(
+        write_png("oom-sprite.png", 20, 20, [](int, int) { return 0x80ff8040u; }).c_str(), 0);
     ASSERT_NE(big, -1);
+    ASSERT_NE(sprite, -1);
     std::string more = write("2048x1024.png", png_clear(2048, 1024));
+    std::string tone = write("oom.wav", wav(1, 1, 8000, 8, 800));
+    int refused = 0, sound = 0;
     std::string said = kit_says([&] {
-        pid_t child = fork();
-        if (child == 0) {
-            // Room for a few megabytes more than the process has mapped.
-            long pages = 0;
-            if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-                if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-                std::fclose(f);
-            }
-            rlimit limit{};
-            limit.rlim_cur = limit.rlim_max = rlim_t(pages) * rlim_t(getpagesize()) + (4 << 20);
-            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-            gfx_set_filter(1);
-            gfx_draw_stretched(0, 0, 640, 480, big, 0);
-            gfx_draw_rotated(320, 240, 0.5, 1.0, big, 1, 1);
-            int refused = gfx_load(more.c_str(), 0);
-            _exit(refused == -1 ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        allocations_fail_from = 0;
+        gfx_set_filter(1);
+        gfx_draw_stretched(0, 0, 640, 480, big, 0);
+        gfx_draw_rotated(320, 240, 0.5, 1.0, big, 1, 1);
+        for (int i = 0; i < 8; ++i) gfx_draw_rotated(100, 100, 1.0, i * 0.7, sprite, 1, 0);
+        refused = gfx_load(more.c_str(), 0);
+        sound = snd_load(tone.c_str(), 3, -1);
+        allocations_fail_from = SIZE_MAX;
     });
+    EXPECT_EQ(refused, -1);
+    EXPECT_EQ(sound, -1);
     EXPECT_NE(said.find("not enough memory"), std::string::npos) << said;
     zk::draw_stop();
     zk::draw_start();
