@@ -76,9 +76,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     const char* load_only = std::getenv("ZANVERK_FUZZ_LOAD_ONLY");
     draw_loaded = !(load_only && *load_only == '1');
+    // In memory where there is a place for it: rewriting a file on a disk's
+    // file system makes it flush the file at every close.
     const char* dir = std::getenv("TMPDIR");
-    file_path =
-        std::string(dir && *dir ? dir : "/tmp") + "/zanverk-fuzz-" + std::to_string(getpid());
+    if (!dir || !*dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    file_path = std::string(dir) + "/zanverk-fuzz-" + std::to_string(getpid());
+    std::atexit([] { unlink(file_path.c_str()); });
     return 0;
 }
 

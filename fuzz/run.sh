@@ -110,9 +110,12 @@ PY
 echo "fuzz: corpus of $(find "$corpus" -type f | wc -l) files before the run"
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# A small quarantine keeps reusing memory the allocator has mapped already:
-# with the default, every input's buffers fault in fresh pages.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+# A small quarantine reuses memory the allocator has mapped already (with the
+# default, every input's buffers fault in fresh pages), and short allocation
+# stacks spare an unwinding per malloc: together about three times the
+# executions. A crash's own stack stays whole; rerun its input for longer
+# allocation stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5}
 cd "$build"
 ./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
     -dict="$root/fuzz/media.dict" \
