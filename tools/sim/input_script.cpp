@@ -61,10 +61,6 @@ bool parse_key(const std::string& word, held_input& held) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
 // No line of a script needs more; a longer one is refused before it can
 // cost memory (a file of one endless line, /dev/zero).
 constexpr size_t max_line = 4096;
