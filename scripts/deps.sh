@@ -1,21 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game, its tools and its tests need, if any
-# is missing. Run as root (or with sudo available).
+# Installs the Debian packages that are missing from the named lists. Run as
+# root (or with sudo available).
+#
+#   scripts/deps.sh [LIST...]      default: play
+#
+# play     building the game and its data, and running it (scripts/play.sh,
+#          scripts/package-deb.sh)
+# package  what cpack needs for the .deb, beyond play
+# test     what the tests, the sanitizer and fuzz builds and the format check
+#          add to play and package (scripts/test.sh)
 set -euo pipefail
 
-packages=(
+play=(
     cmake g++ make pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
     fonts-rocknroll fonts-ipafont-gothic
     libcairo2-dev libjpeg-dev libmp3lame-dev
+)
+package=(dpkg-dev file)
+test=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
-    appstream desktop-file-utils dpkg-dev file
+    appstream desktop-file-utils
 )
 
+[ $# -eq 0 ] && set -- play
+wanted=()
+for list in "$@"; do
+    case $list in
+        play) wanted+=("${play[@]}") ;;
+        package) wanted+=("${package[@]}") ;;
+        test) wanted+=("${test[@]}") ;;
+        *)
+            echo "deps.sh: no package list named '$list'" >&2
+            exit 2
+            ;;
+    esac
+done
+
 missing=()
-for p in "${packages[@]}"; do
+for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
     fi

@@ -3,7 +3,7 @@
 # Install it with: sudo apt-get install ./build-deb/zanverk_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh play package
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DZANVERK_TESTS=OFF -DZANVERK_BENCH=OFF
 cmake --build build-deb -j"$(nproc)"

@@ -3,7 +3,6 @@
 #include "boss/boss.h"
 
 #include <cstring>
-#include <iterator>
 
 #include "boss/boss_bullets.h"
 #include "boss/spells.h"
@@ -11,10 +10,10 @@
 #include "core/sound.h"
 #include "field/bullet.h"
 #include "field/enemy.h"
-#include "screens/gameover.h"
-#include "screens/spell_select.h"
 
 boss_t boss;
+int spell_choice;
+int victory_timer;
 
 // In the order of the spell select list, so spell_choice indexes it directly.
 void (*const spell_table[SPELL_TABLE_SIZE])() = {
@@ -28,7 +27,6 @@ void (*const spell_table[SPELL_TABLE_SIZE])() = {
     spell_rings,      // 7 わっか
     spell_division,   // 8 細胞分裂
 };
-static_assert(std::size(spell_table) == SPELL_COUNT, "one routine per entry of the select list");
 
 constexpr double ARRIVAL_X = 192;
 constexpr double ARRIVAL_Y = -30;  // just above the field

@@ -27,6 +27,8 @@ struct boss_t {
 
 extern boss_t boss;
 extern void (*const spell_table[SPELL_TABLE_SIZE])();
+extern int spell_choice;   // the spell of the next game, 0..8, set on the spell select screen
+extern int victory_timer;  // 0 = no message pending; counts passes from the defeat
 
 void boss_step();
 void boss_arrive();

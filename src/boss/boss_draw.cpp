@@ -2,9 +2,9 @@
 #include "boss/boss.h"
 #include "core/assets.h"
 #include "core/frame.h"
+#include "field/geometry.h"
 #include "field/player.h"
 #include "platform/kit.h"
-#include "screens/play_screen.h"
 
 constexpr double BOSS_SCALE = 2.0;
 constexpr double GAUGE_LENGTH = 376.32;  // columns of a full gauge, as a fraction

@@ -110,3 +110,18 @@ void load_assets() {
     }
     for (const volume_row& row : volumes) snd_set_volume(row.volume, *row.sound);
 }
+
+enum {
+    STANDARD_FONT_SIZE = 40,
+    STANDARD_FONT_THICKNESS = 8,
+    STANDARD_FONT_TYPE = 3,  // anti-aliased, edged
+    SYSTEM_CHARSET = -1,
+};
+static const char STANDARD_FONT_FACE[] = "HGS創英角ﾎﾟｯﾌﾟ体";
+
+void font_standard() {
+    txt_set_size(STANDARD_FONT_SIZE);
+    txt_set_thickness(STANDARD_FONT_THICKNESS);
+    txt_set_face(STANDARD_FONT_FACE, SYSTEM_CHARSET);
+    txt_set_style(STANDARD_FONT_TYPE);
+}

@@ -1,4 +1,4 @@
-// Image and sound handles, loaded once at start-up.
+// Image and sound handles, loaded once at start-up, and the standard text style.
 #pragma once
 
 extern int img_player[3];       // the ship: level, left, right
@@ -29,3 +29,7 @@ extern int bgm_play;            // play music
 
 // Loads the whole catalogue, in its order, then sets the volumes.
 void load_assets();
+
+// Sets the standard text style, the default font of every screen: the pop
+// face at size 40, thickness 8, anti-aliased and edged.
+void font_standard();

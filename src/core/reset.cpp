@@ -5,6 +5,7 @@
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
 #include "boss/spells.h"
+#include "core/assets.h"
 #include "core/frame.h"
 #include "field/bullet.h"
 #include "field/effects.h"
@@ -13,8 +14,6 @@
 #include "field/shots.h"
 #include "input/buttons.h"
 #include "screens/gameover.h"
-#include "screens/play_screen.h"
-#include "screens/spell_select.h"
 
 static const button_roles default_buttons = {
     /*left*/ 1, /*up*/ 3,   /*right*/ 2, /*down*/ 0,

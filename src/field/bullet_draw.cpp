@@ -5,7 +5,6 @@
 #include "field/geometry.h"
 #include "field/player.h"
 #include "platform/kit.h"
-#include "screens/play_screen.h"
 
 enum { BULLET_COLOURS = 8 };
 

@@ -8,7 +8,6 @@
 #include "field/geometry.h"
 #include "field/player.h"
 #include "platform/kit.h"
-#include "screens/play_screen.h"
 
 effect_emitter effect_emitters[EFFECT_EMITTER_MAX];
 effect effects[EFFECT_MAX];

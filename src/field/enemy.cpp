@@ -6,8 +6,8 @@
 #include "core/assets.h"
 #include "core/frame.h"
 #include "field/bullet.h"
+#include "field/geometry.h"
 #include "field/player.h"
-#include "screens/play_screen.h"
 
 enemy enemies[ENEMY_MAX];
 const int enemy_radius[4] = {16, 30, 16, 50};

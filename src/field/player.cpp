@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "boss/boss.h"
 #include "boss/boss_bullets.h"
 #include "core/assets.h"
 #include "core/frame.h"
@@ -9,8 +10,6 @@
 #include "field/geometry.h"
 #include "input/buttons.h"
 #include "platform/kit.h"
-#include "screens/gameover.h"
-#include "screens/play_screen.h"
 
 player_t player;
 death_piece death_pieces[8];

@@ -8,7 +8,6 @@
 #include "field/player.h"
 #include "input/buttons.h"
 #include "platform/kit.h"
-#include "screens/play_screen.h"
 
 player_shot player_shots[PLAYER_SHOT_MAX];
 const int shot_count_by_power[2] = {2, 4};

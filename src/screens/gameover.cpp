@@ -3,6 +3,7 @@
 // picture, so in a play frame their logic runs twice.
 #include "screens/gameover.h"
 
+#include "boss/boss.h"
 #include "boss/boss_bullets.h"
 #include "core/frame.h"
 #include "core/reset.h"
@@ -13,7 +14,6 @@
 #include "screens/menu_cursor.h"
 
 int gameover_cursor;
-int victory_timer;
 
 enum {
     GAMEOVER_ITEMS = 3,

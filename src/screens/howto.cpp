@@ -1,11 +1,11 @@
 // The how-to-play screen: the controls in five lines.
 #include "screens/howto.h"
 
+#include "core/assets.h"
 #include "core/frame.h"
 #include "core/sound.h"
 #include "input/buttons.h"
 #include "platform/kit.h"
-#include "screens/play_screen.h"
 
 enum { HOWTO_FONT_SIZE = 25, HOWTO_FONT_THICKNESS = 3, HOWTO_LINES = 5 };
 

@@ -7,6 +7,7 @@
 #include "field/bullet.h"
 #include "field/effects.h"
 #include "field/enemy.h"
+#include "field/geometry.h"
 #include "field/player.h"
 #include "field/shots.h"
 #include "platform/kit.h"
@@ -27,14 +28,6 @@ enum {
     MENU_RIGHT_STRIP_X = 608,
     HP_LABEL_Y = 10,
 };
-
-enum {
-    STANDARD_FONT_SIZE = 40,
-    STANDARD_FONT_THICKNESS = 8,
-    STANDARD_FONT_TYPE = 3,  // anti-aliased, edged
-    SYSTEM_CHARSET = -1,
-};
-static const char STANDARD_FONT_FACE[] = "HGS創英角ﾎﾟｯﾌﾟ体";
 
 void graph_bright() {
     int level = player.state == PLAYER_DEAD ? BRIGHT_DIM : BRIGHT_FULL;
@@ -67,13 +60,6 @@ void graph_frame() {
     gfx_draw(0, FIELD_Y, img_board_side, TRANS_OFF);
     gfx_draw_stretched(0, BOARD_BOTTOM_Y, WINDOW_W, WINDOW_H, img_board_bottom, TRANS_OFF);
     gfx_draw(MENU_RIGHT_STRIP_X, FIELD_Y, img_board_side, TRANS_OFF);
-}
-
-void font_standard() {
-    txt_set_size(STANDARD_FONT_SIZE);
-    txt_set_thickness(STANDARD_FONT_THICKNESS);
-    txt_set_face(STANDARD_FONT_FACE, SYSTEM_CHARSET);
-    txt_set_style(STANDARD_FONT_TYPE);
 }
 
 // Bullets go over the ship and the board over the whole field; the two

@@ -2,16 +2,15 @@
 // description, and the choice that starts a game.
 #include "screens/spell_select.h"
 
+#include "core/assets.h"
 #include "core/frame.h"
 #include "core/reset.h"
 #include "core/sound.h"
 #include "input/buttons.h"
 #include "platform/kit.h"
 #include "screens/menu_cursor.h"
-#include "screens/play_screen.h"
 
 int spell_cursor;
-int spell_choice;
 
 // The order is that of the boss's spell routines: index i runs spell i.
 const char* const spell_labels[SPELL_COUNT] = {

@@ -1,10 +1,12 @@
 // The spell select screen.
 #pragma once
 
-enum { SPELL_COUNT = 9 };
+#include "boss/boss.h"
+
+// One entry per spell of the boss, in the order of its table.
+enum { SPELL_COUNT = SPELL_TABLE_SIZE };
 
 extern int spell_cursor;  // highlighted entry, 0..8, never reset
-extern int spell_choice;  // the spell of the game, 0..8
 
 // The list as the screen shows it.
 extern const char* const spell_labels[SPELL_COUNT];

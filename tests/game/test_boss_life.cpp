@@ -1,10 +1,10 @@
 // The boss's life: arrival, wait, spell start, defeat, movements and gauge.
 #include <string>
 
+#include "boss/boss.h"
 #include "core/assets.h"
 #include "core/frame.h"
 #include "field/enemy.h"
-#include "screens/gameover.h"
 #include "test_boss_fixture.h"
 
 // A whole game from the spell select screen's hand-over, frame by frame through the loop.

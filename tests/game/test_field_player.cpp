@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "boss/boss.h"
 #include "core/frame.h"
-#include "screens/gameover.h"
 #include "test_field_fixture.h"
 
 namespace {

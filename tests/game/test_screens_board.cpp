@@ -4,6 +4,7 @@
 
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
+#include "core/assets.h"
 #include "field/effects.h"
 #include "field/enemy.h"
 #include "field/player.h"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and starts the installed game the
 # way a player would: through a link to the launcher, from an empty folder
-# elsewhere. It must find its data and its face aliases, show the title, and
-# quit on Escape with status 0. Also validates the desktop entry and the
-# AppStream metainfo when their tools are present.
+# elsewhere. It must find its data and its face aliases, show the title in
+# the pop face the aliases name, and quit on Escape with status 0. Also
+# validates the desktop entry and the AppStream metainfo when their tools are
+# present.
 # Usage: install_test.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -64,6 +65,12 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
 echo "title: $n red pixels"
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
+
+# The face the title is drawn in: the font files the game holds open.
+fonts=$(for fd in /proc/"$GAME_PID"/fd/*; do readlink "$fd"; done 2>/dev/null |
+    grep -E '\.(ttf|otf|ttc)$' | sort -u | tr '\n' ' ')
+echo "fonts open: $fonts"
+[[ $fonts == *RocknRoll* ]] || fail "the title is not drawn in RocknRoll One; fonts open: $fonts"
 
 # Held for a few frames: the game reads the keys' state once a frame.
 press Escape

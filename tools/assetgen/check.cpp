@@ -90,17 +90,27 @@ int contact_sheet(const std::string& outdir, const std::string& sheet_path) {
     const int zoom = 2, gap = 14, label = 18, width = 2400;
     std::vector<Item> items;
     int bad = 0;
+    int pictures = 0;
     for (const Asset& a : catalogue()) {
         if (!a.paint) continue;
+        ++pictures;
         std::string err;
-        cairo_surface_t* s = read_picture(outdir + "/" + a.path, err);
+        std::string path = outdir + "/" + a.path;
+        cairo_surface_t* s = read_picture(path, err);
         if (!s) {
-            std::fprintf(stderr, "%s: %s\n", a.path, err.c_str());
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), err.c_str());
             ++bad;
             continue;
         }
         items.push_back({&a, s, 0, 0, cairo_image_surface_get_width(s) * zoom,
                          cairo_image_surface_get_height(s) * zoom});
+    }
+    // A sheet with holes would pass for the whole set: write none.
+    if (bad) {
+        for (Item& it : items) cairo_surface_destroy(it.s);
+        std::fprintf(stderr, "no contact sheet written: %d of %d pictures unreadable in %s\n", bad,
+                     pictures, outdir.c_str());
+        return 1;
     }
     // Shelf packing, tallest first, keeps the sheet compact.
     std::stable_sort(items.begin(), items.end(),
@@ -157,8 +167,13 @@ int contact_sheet(const std::string& outdir, const std::string& sheet_path) {
         cairo_surface_destroy(it.s);
     }
     cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(sheet, sheet_path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_status_t written = cairo_surface_write_to_png(sheet, sheet_path.c_str());
     cairo_surface_destroy(sheet);
-    if (ok) std::printf("wrote %s\n", sheet_path.c_str());
-    return ok && !bad ? 0 : 1;
+    if (written != CAIRO_STATUS_SUCCESS) {
+        std::fprintf(stderr, "cannot write %s: %s\n", sheet_path.c_str(),
+                     cairo_status_to_string(written));
+        return 1;
+    }
+    std::printf("wrote %s\n", sheet_path.c_str());
+    return 0;
 }

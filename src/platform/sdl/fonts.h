@@ -16,6 +16,10 @@ void fonts_stop();
 
 // The face (empty: the kit's own) at a pixel size and a thickness 0..9, its
 // glyphs grown by `outline` pixels for edges. Null if no font could be opened.
-TTF_Font* font_for(const std::string& face, int size, int thickness, int outline);
+// Given the text to draw, and the face lacks some of its letters (or is not
+// installed), the installed face nearest to it that has them all stands in;
+// a note on stderr says so once.
+TTF_Font* font_for(const std::string& face, int size, int thickness, int outline,
+                   const char* text = nullptr);
 
 }  // namespace zk

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
@@ -224,7 +226,8 @@ using namespace zk;
 int gfx_load(const char* path, int /*flag*/) {
     DrawClock clock;
     if (!core.up) return -1;
-    SDL_Surface* pixels = decode(path);
+    std::string file = data_path(path);
+    SDL_Surface* pixels = decode(path ? file.c_str() : nullptr);
     if (!pixels) return -1;
     int sheet = add_sheet(pixels);
     if (sheet < 0) return -1;
@@ -237,7 +240,8 @@ int gfx_load_cells(const char* path, int count, int across, int down, int w, int
     if (!core.up || !handles || count <= 0 || across <= 0 || down <= 0 || w <= 0 || h <= 0 ||
         int64_t(count) > int64_t(across) * down)
         return -1;
-    SDL_Surface* pixels = decode(path);
+    std::string file = data_path(path);
+    SDL_Surface* pixels = decode(path ? file.c_str() : nullptr);
     if (!pixels) return -1;
     if (int64_t(across) * w > pixels->w || int64_t(down) * h > pixels->h) {
         std::fprintf(stderr,

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
@@ -114,6 +116,8 @@ void sound_stop() {
 using namespace zk;
 
 int snd_load(const char* path, int buffers, int /*flag*/) {
+    std::string file = data_path(path);
+    if (path) path = file.c_str();
     struct stat st {};
     if (!audio_open || !path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
         std::fprintf(stderr, "zanverk: cannot load sound %s\n", path ? path : "(null)");

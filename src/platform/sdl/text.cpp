@@ -62,13 +62,13 @@ SDL_Surface* rasterise(TTF_Font* f, const char* text, SDL_Color c, bool smooth) 
 // The text's picture: the edge in the edge colour, the body on top of it.
 Rendered render(const FontState& f, const char* text, unsigned colour, unsigned edge_colour) {
     Rendered r;
-    TTF_Font* body_font = font_for(f.face, f.size, f.thickness, 0);
+    TTF_Font* body_font = font_for(f.face, f.size, f.thickness, 0, text);
     if (!body_font) return r;
     bool smooth = f.type & 2;
     SDL_Surface* picture = rasterise(body_font, text, colour_of(colour), smooth);
     if (!picture) return r;
     r.edge = edge_width(f);
-    TTF_Font* edge_font = r.edge ? font_for(f.face, f.size, f.thickness, r.edge) : nullptr;
+    TTF_Font* edge_font = r.edge ? font_for(f.face, f.size, f.thickness, r.edge, text) : nullptr;
     SDL_Surface* edged =
         edge_font ? rasterise(edge_font, text, colour_of(edge_colour), smooth) : nullptr;
     if (edged) {
@@ -231,9 +231,10 @@ int txt_width(const char* text, int length, int /*flag*/) {
     auto lead = [&](size_t i) { return (static_cast<unsigned char>(text[i]) & 0xc0) != 0x80; };
     while (n > 0 && n < std::strlen(text) && !lead(n)) --n;
     if (n == 0) return 0;
-    TTF_Font* f = font_for(font.face, font.size, font.thickness, 0);
+    std::string head(text, n);
+    TTF_Font* f = font_for(font.face, font.size, font.thickness, 0, head.c_str());
     int w = 0;
-    if (!f || TTF_SizeUTF8(f, std::string(text, n).c_str(), &w, nullptr) != 0) return 0;
+    if (!f || TTF_SizeUTF8(f, head.c_str(), &w, nullptr) != 0) return 0;
     return w;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/sdl/canvas.h"
+#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 
@@ -217,6 +218,7 @@ int sys_init() {
     core.frame = 0;
     closed = focus_lost = minimised = false;
     canvas_fill(0);
+    data_folder_start();
     draw_start();
     text_start();
     sound_start();

@@ -1,0 +1,18 @@
+// Where the game's data folder, dat/, is read from: the current folder, as
+// the game names its files, or else the folder of the program itself.
+#pragma once
+
+#include <string>
+
+namespace zk {
+
+// Chooses the folder once, at sys_init; says on stderr, in one line, when the
+// current folder has no dat/: which folder is used instead, or where it
+// looked and how to start the game.
+void data_folder_start();
+
+// The path to open for a file the game names ("./dat/img/..." or
+// "dat/img/..."): under the chosen folder. Other paths are left alone.
+std::string data_path(const char* path);
+
+}  // namespace zk
