@@ -32,21 +32,8 @@ done
 site=build-web
 cache=build-web-cache
 
-# The desktop's packages build the assets' generator; these the web game.
-scripts/deps.sh
-web_packages=(emscripten libstb-dev fonttools python3-fonttools fonts-rocknroll fonts-ipafont-gothic)
-missing=()
-for p in "${web_packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# The desktop's packages build the assets' generator; the web list the game.
+scripts/deps.sh play web
 
 # Debian's emcc finds its JavaScript modules (acorn) only on Debian's path,
 # which a node installed elsewhere does not search.
@@ -59,7 +46,7 @@ jobs=$(nproc)
 
 echo "== assets"
 cmake -S . -B "$cache/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=OFF \
-    -DZANVERK_BENCH=OFF "${launcher[@]}" >/dev/null
+    -DZANVERK_BENCH=OFF -DZANVERK_SANITIZE=OFF -DZANVERK_FUZZ=OFF "${launcher[@]}" >/dev/null
 cmake --build "$cache/native" -j"$jobs" --target zanverk_assets
 
 echo "== game"

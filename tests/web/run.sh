@@ -11,14 +11,14 @@ cd "$(dirname "$0")/../.."
 desktop=${1:-build}
 cache=build-web-cache
 
-missing=()
-for p in chromium npm; do command -v "$p" >/dev/null || missing+=("$p"); done
-if [ ${#missing[@]} -gt 0 ]; then
+scripts/deps.sh web
+# npm comes with Debian's nodejs, or inside another node already installed.
+if ! command -v npm >/dev/null; then
     as_root=()
     [ "$(id -u)" -ne 0 ] && as_root=(sudo)
     export DEBIAN_FRONTEND=noninteractive
     "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends npm
 fi
 
 # The tests run beside their own node_modules, which npm fills once.
