@@ -89,9 +89,9 @@ Layout lay_out(Face& face, const TextStyle& style, const char* text, size_t leng
     l.scale = stbtt_ScaleForMappingEmToPixels(&face.info, float(style.size));
     l.ascent = int(std::ceil(face.ascent * l.scale));
     l.height = l.ascent + int(std::ceil(-face.descent * l.scale));
-    // The faces come in one weight; a thick text is widened by a tenth of its
-    // size, as the desktop's text library does for a face without a bold.
-    l.bold = style.thickness >= 7 ? std::max(1, style.size / 10) : 0;
+    // The faces come in one weight; a thick text's strokes are widened by a
+    // twentieth of its size.
+    l.bold = style.thickness >= 7 ? std::max(1, style.size / 20) : 0;
     auto p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* end = p + length;
     float pen = 0;
