@@ -155,7 +155,8 @@ EM_BOOL on_test_batch(double, void*) {
 // Reads the test mode's settings; false (with the reason shown) if they are
 // unusable.
 bool read_test_settings() {
-    std::string script = parameter("script", "");
+    // The page writes the script it fetched into its file system.
+    std::string file = parameter("inputFile", "");
     std::string name = parameter("input", "");
     std::string seed = parameter("seed", "");
     std::string frames = parameter("frames", "");
@@ -169,19 +170,16 @@ bool read_test_settings() {
         if (!frames.empty() && (!whole_number(frames, value) || value > 100000000))
             throw usage_error("frames " + frames + ": not a whole number of frames");
         test.frames = frames.empty() ? 0 : int(value);
-        if (!name.empty()) test.script = parse_input_script(script, name);
+        if (!name.empty()) test.script = read_input_script(file);
     } catch (const usage_error& e) {
         std::fprintf(stderr, "zanverk-sim: %s\n", e.what());
         page_ended("usage", (std::string("zanverk-sim: ") + e.what()).c_str());
         return false;
     }
-    if (test.frames == 0) {
-        bool ends = false;
-        for (const input_change& c : test.script)
-            if (c.held.keys != 0) ends = true;  // an Escape or a quit may end it
-        if (!ends)
-            std::printf("zanverk-sim: no frames given; the run goes on until the game ends\n");
-    }
+    if (test.frames == 0 && !presses_escape(test.script))
+        std::printf(
+            "zanverk-sim: no frames given and no Escape in the script: the run goes on "
+            "until the game ends\n");
     test.bench = parameter("bench", "") == "1";
     rule_invincible = parameter("invincible", "") == "1" ? 1 : 0;
     static input_player script_player(test.script);
