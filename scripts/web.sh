@@ -58,7 +58,7 @@ rm -rf "$site"
 mkdir -p "$site/fonts"
 cp web/index.html "$site/"
 cp "$cache/native/icons/64x64/apps/zanverk.png" "$site/icon.png"
-cp "$cache/wasm/kit/zanverk.js" "$cache/wasm/kit/zanverk.wasm" "$site/"
+cp "$cache/wasm/zanverk.js" "$cache/wasm/zanverk.wasm" "$site/"
 cp -r "$cache/native/dat" "$site/dat"
 rm -f "$site/dat/.assetgen-stamp"
 python=/usr/bin/python3

@@ -1,13 +1,12 @@
 // Inside the web kit: what its files share. The game never includes this;
-// the page's entry (main_web.cpp) does.
+// the page's program (web/main.cpp) does.
 #pragma once
 
 #include <cstdint>
 
-namespace zk {
+#include "platform/canvas/canvas.h"
 
-constexpr int screen_w = 640;
-constexpr int screen_h = 480;
+namespace zk {
 
 // Between a successful sys_init and sys_end.
 extern bool kit_up;
@@ -25,10 +24,10 @@ void text_draw_log();
 // Called after each present: ages the cache of rendered texts.
 void text_frame_done(uint64_t frame);
 
-// Blends a premultiplied w x h picture of a text onto the picture being drawn
-// with its top-left at (x, y): with the game's current blend and brightness,
-// or, for the debug log (plain), opaque over and unchanged.
-void paint_text(const uint32_t* px, int w, int h, int x, int y, bool plain);
+// Whether sys_present puts every picture on the page (the default), or only
+// show_last_picture does (the test mode, which runs faster than any display).
+void set_page_every_frame(bool every);
+void show_last_picture();
 
 // Whether the page is out of sight or out of focus: sys_pump holds the game
 // then, as the desktop's does for an inactive window.

@@ -5,20 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/draw.h"
+#include "platform/common/random.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/web/kit_web.h"
-
-// The shared drawing's picture (0xXXRRGGBB, the top byte meaningless).
-namespace zk {
-uint32_t* canvas_drawing();
-const uint32_t* canvas_shown();
-void canvas_swap();
-void canvas_fill(uint32_t rgb);
-bool draw_start();
-void draw_stop();
-void random_start();
-}  // namespace zk
 
 namespace zk {
 bool kit_up = false;
@@ -30,6 +22,7 @@ namespace {
 
 uint64_t presents = 0;
 bool shown_any = false;
+bool page_every_frame = true;
 std::vector<uint32_t> page_pixels;  // RGBA bytes, as the canvas takes them
 std::vector<uint32_t> read_back;
 
@@ -107,9 +100,14 @@ int sys_pump() {
 
 int sys_present() {
     if (!kit_up) return -1;
-    text_draw_log();
-    to_page(canvas_drawing());
-    page_show(page_pixels.data(), screen_w, screen_h);
+    {
+        DrawClock clock;
+        text_draw_log();
+        if (page_every_frame) {
+            to_page(canvas_drawing());
+            page_show(page_pixels.data(), screen_w, screen_h);
+        }
+    }
     canvas_swap();
     shown_any = true;
     presents++;
@@ -126,6 +124,16 @@ const uint32_t* kit_back_buffer() {
 }
 
 namespace zk {
+
+void set_page_every_frame(bool every) {
+    page_every_frame = every;
+}
+
+void show_last_picture() {
+    if (!shown_any) return;
+    to_page(canvas_shown());
+    page_show(page_pixels.data(), screen_w, screen_h);
+}
 
 // clang-format off
 EM_JS(int, page_hidden_or_unfocused, (), {

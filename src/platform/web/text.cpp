@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/canvas/draw.h"
+#include "platform/canvas/paint.h"
 #include "platform/kit.h"
 #include "platform/web/fonts.h"
 #include "platform/web/kit_web.h"
@@ -63,7 +65,12 @@ int draw_text(const TextStyle& f, int x, int y, const char* text, unsigned colou
     if (!*text) return 0;
     const TextPicture* p = rendered_text(f, text, colour, edge);
     if (!p) return -1;
-    paint_text(p->px.data(), p->w, p->h, x - p->left, y - p->top, plain);
+    // The debug log is drawn plainly, whatever blend the game left behind.
+    DrawState game_state = draw_state;
+    if (plain) draw_state = DrawState{};
+    paint_plain(Source{p->px.data(), p->w, p->w, p->h}, x - p->left, y - p->top, false,
+                ink_now(true));
+    draw_state = game_state;
     return 0;
 }
 
@@ -142,10 +149,12 @@ int txt_set_style(int type) {
 }
 
 int txt_draw(int x, int y, const char* text, unsigned colour, unsigned edge_colour) {
+    DrawClock clock;
     return draw_text(font, x, y, text, colour, edge_colour, false);
 }
 
 int txt_draw_format(int x, int y, unsigned colour, const char* fmt, ...) {
+    DrawClock clock;
     if (!fmt) return -1;
     va_list args;
     va_start(args, fmt);
@@ -155,6 +164,7 @@ int txt_draw_format(int x, int y, unsigned colour, const char* fmt, ...) {
 }
 
 int txt_width(const char* text, int length, int /*flag*/) {
+    DrawClock clock;
     if (!text || length <= 0) return 0;
     size_t whole = std::strlen(text);
     size_t n = std::min(size_t(length), whole);
@@ -165,6 +175,7 @@ int txt_width(const char* text, int length, int /*flag*/) {
 }
 
 int dbg_print(const char* fmt, ...) {
+    DrawClock clock;
     if (!fmt) return -1;
     va_list args;
     va_start(args, fmt);

@@ -111,6 +111,7 @@ bool run_frame() {
     }
     int state = func_state;
     double start = emscripten_get_now();
+    uint64_t drawn = kit_draw_ns();
     int result = frame_update();
     if (result == FRAME_QUIT) {
         end_run("quit");
@@ -122,9 +123,10 @@ bool run_frame() {
         return false;
     }
     int finish = frame_finish();
-    // The same game as the runner's, so its bullet counts are the runner's.
+    // The same game as the runner's: its bullet counts are the runner's, and
+    // are not counted again here.
     if (test.bench && state == STATE_PLAY)
-        bench.add(uint64_t((emscripten_get_now() - start) * 1e6), 0, 0);
+        bench.add(uint64_t((emscripten_get_now() - start) * 1e6), kit_draw_ns() - drawn, 0);
     if (finish != 0) {
         sys_end();
         end_run("escape");
@@ -147,9 +149,10 @@ EM_BOOL on_animation_frame(double now, void*) {
 
 EM_BOOL on_test_batch(double, void*) {
     double start = emscripten_get_now();
-    while (emscripten_get_now() - start < batch_ms)
-        if (!run_frame()) return EM_FALSE;
-    return EM_TRUE;
+    bool more = true;
+    while (more && emscripten_get_now() - start < batch_ms) more = run_frame();
+    zk::show_last_picture();
+    return more ? EM_TRUE : EM_FALSE;
 }
 
 // Reads the test mode's settings; false (with the reason shown) if they are
@@ -209,9 +212,11 @@ int main() {
         end_run("failed");
         return 0;
     }
-    if (test.on)
+    if (test.on) {
+        // Timings count the page's present, as a player's frames would.
+        zk::set_page_every_frame(test.bench);
         emscripten_set_timeout_loop(on_test_batch, 0, nullptr);
-    else
+    } else
         emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
     return 0;
 }
