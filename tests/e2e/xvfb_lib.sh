@@ -85,3 +85,19 @@ wait_for_colour() {
     done
     echo "$n"
 }
+
+# Waits up to 5 s for the game (GAME_PID) to end. Sets GAME_STATUS to its
+# exit status and clears GAME_PID; GAME_STATUS is "running" if it did not end.
+await_exit() {
+    for _ in $(seq 50); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        GAME_STATUS=running
+        return
+    fi
+    GAME_STATUS=0
+    wait "$GAME_PID" || GAME_STATUS=$?
+    GAME_PID=
+}
