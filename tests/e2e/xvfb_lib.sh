@@ -54,8 +54,10 @@ press() {
 }
 
 # Saves the game's window (WINDOW, its X id) or else the whole screen as a
-# PNG; a window's picture is in the game's own 640 x 480 coordinates.
-screenshot() { import -window "${WINDOW:-root}" "$1"; }
+# PNG; a window's picture is in the game's own 640 x 480 coordinates. On a
+# loaded machine one import was seen to stall for a minute: it gets 10 s, and
+# the callers that wait look again.
+screenshot() { timeout 10 import -window "${WINDOW:-root}" "$1"; }
 
 # Counts pixels of a PNG close to an RGB colour, optionally only inside a
 # crop geometry such as 300x50+150+100:
