@@ -1,44 +1,74 @@
-// Presents 600 frames on whatever video driver is set, with vsync off so the
-// kit's limiter paces, and reports the spread of the frame interval. Each
-// frame draws a little, like a menu.
+// Two measures of the kit's pacing, on whatever video driver is set:
+//   - how late an absolute sleep (clock_nanosleep to a time a frame ahead)
+//     really wakes on this machine, which decides whether the limiter needs
+//     to spin at the end of a frame;
+//   - the frame interval of the kit's own limiter (vsync off) over FRAMES
+//     presents (600 by default), each drawing a little, like a menu.
+// Usage: zanverk-bench-pacing [FRAMES]
 #include "platform/sdl/pacing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/kit.h"
 #include "platform/sdl/kit_sdl.h"
 
-int main() {
-    constexpr int frames = 600;
+namespace {
+
+double at(const std::vector<double>& sorted, double q) {
+    return sorted[size_t(q * double(sorted.size() - 1) + 0.5)];
+}
+
+void wake_lateness() {
+    constexpr int wakes = 300;
+    std::vector<double> late;
+    int64_t due = zk::now_ns();
+    for (int i = 0; i < wakes; ++i) {
+        due += zk::frame_ns;
+        zk::sleep_until(due);
+        late.push_back(double(zk::now_ns() - due) / 1e3);
+    }
+    std::sort(late.begin(), late.end());
+    std::printf(
+        "absolute sleep, %d wakes a frame apart: late by median %.0f us, p99 %.0f us, "
+        "max %.0f us\n",
+        wakes, at(late, 0.5), at(late, 0.99), late.back());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    wake_lateness();
     zk::set_vsync_allowed(false);
     if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) return 1;
     std::vector<double> intervals;
-    int64_t last = 0;
+    int64_t first = 0, last = 0;
     for (int i = 0; i < frames + 1 && sys_pump() == 0; ++i) {
         gfx_clear();
         txt_draw_format(10, 10, gfx_color(255, 255, 255), "frame %d", i);
         sys_present();
         int64_t now = zk::now_ns();
         if (last) intervals.push_back(double(now - last) / 1e6);
+        if (!first) first = now;
         last = now;
     }
     sys_end();
     if (intervals.empty()) return 1;
-    double mean = 0;
-    for (double v : intervals) mean += v;
-    mean /= double(intervals.size());
+    double mean = double(last - first) / 1e6 / double(intervals.size());
     double var = 0;
     for (double v : intervals) var += (v - mean) * (v - mean);
     double sd = std::sqrt(var / double(intervals.size()));
+    long over25 =
+        std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > 25; });
     std::sort(intervals.begin(), intervals.end());
-    auto at = [&](double q) { return intervals[size_t(q * double(intervals.size() - 1) + 0.5)]; };
     std::printf(
-        "frames %zu  median %.3f ms  p1 %.3f ms  p99 %.3f ms  min %.3f  max %.3f  sd %.3f ms"
-        "  mean %.3f ms (%.2f fps)\n",
-        intervals.size(), at(0.5), at(0.01), at(0.99), intervals.front(), intervals.back(), sd,
-        mean, 1000.0 / mean);
+        "limiter, %zu frames: median %.3f ms  p1 %.3f ms  p99 %.3f ms  min %.3f  max %.3f  sd %.3f "
+        "ms  mean %.3f ms (%.3f fps)  over 25 ms: %ld\n",
+        intervals.size(), at(intervals, 0.5), at(intervals, 0.01), at(intervals, 0.99),
+        intervals.front(), intervals.back(), sd, mean, 1000.0 / mean, over25);
     return 0;
 }

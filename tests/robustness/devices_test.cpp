@@ -24,6 +24,7 @@
 #include "core/frame.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "state_hash.h"
@@ -187,40 +188,81 @@ TEST(Devices, FocusLostHoldsThenGoesOnWithoutCatchingUp) {
     EXPECT_GE(std::stoi(r["sixty_after_ms"]), 980) << "frames after the hold came in a burst";
 }
 
+void resize_and_fullscreen(int frame, report& r) {
+    SDL_Event f11{};
+    f11.type = SDL_KEYDOWN;
+    f11.key.keysym.scancode = SDL_SCANCODE_F11;
+    f11.key.keysym.sym = SDLK_F11;
+    switch (frame) {
+        case 110:
+            SDL_SetWindowSize(zk::core.window, 1000, 500);
+            break;
+        case 130:
+        case 150:
+            SDL_PushEvent(&f11);
+            break;
+        case 140:
+            r["fullscreen"] =
+                SDL_GetWindowFlags(zk::core.window) & SDL_WINDOW_FULLSCREEN ? "1" : "0";
+            break;
+        case 170:
+            SDL_SetWindowSize(zk::core.window, 200, 600);
+            break;
+        case 180:
+            ChangeWindowMode(0);
+            break;
+        case 190:
+            ChangeWindowMode(1);
+            SDL_SetWindowSize(zk::core.window, 1, 1);
+            break;
+    }
+}
+
 TEST(Devices, WindowResizedAndMadeFullscreenMidSpell) {
     device_run run;
-    run.at_frame = [](int frame, report& r) {
-        SDL_Event f11{};
-        f11.type = SDL_KEYDOWN;
-        f11.key.keysym.scancode = SDL_SCANCODE_F11;
-        f11.key.keysym.sym = SDLK_F11;
-        switch (frame) {
-            case 110:
-                SDL_SetWindowSize(zk::core.window, 1000, 500);
-                break;
-            case 130:
-            case 150:
-                SDL_PushEvent(&f11);
-                break;
-            case 140:
-                r["fullscreen"] =
-                    SDL_GetWindowFlags(zk::core.window) & SDL_WINDOW_FULLSCREEN ? "1" : "0";
-                break;
-            case 170:
-                SDL_SetWindowSize(zk::core.window, 200, 600);
-                break;
-            case 180:
-                ChangeWindowMode(0);
-                break;
-            case 190:
-                ChangeWindowMode(1);
-                SDL_SetWindowSize(zk::core.window, 1, 1);
-                break;
-        }
-    };
+    run.at_frame = resize_and_fullscreen;
     report r = play(run);
     expect_same_game(r);
     EXPECT_EQ(r["fullscreen"], "1");
+}
+
+// The same on the window's own surface, which is made anew at each change of
+// size, whatever renderer the environment names.
+TEST(Devices, WindowResizedAndMadeFullscreenOnTheWindowSurface) {
+    device_run run;
+    run.before_start = [] { zk::set_presenter(zk::PresenterChoice::surface); };
+    run.at_frame = resize_and_fullscreen;
+    report r = play(run);
+    expect_same_game(r);
+    EXPECT_EQ(r["fullscreen"], "1");
+}
+
+// A GPU renderer tried where OpenGL may be a software rasteriser (it is
+// here, without a GPU): given up for the window's surface, which then shows
+// the picture whole; on a GPU it is kept.
+TEST(Devices, GpuRendererTriedIsKeptOnlyOnAGpu) {
+    device_run run;
+    run.before_start = [] { zk::set_presenter(zk::PresenterChoice::try_gpu); };
+    run.at_frame = [](int frame, report& r) {
+        if (frame != 200) return;
+        r["renderer"] = zk::presenting_by_renderer() ? "1" : "0";
+        SDL_Surface* s = SDL_GetWindowSurface(zk::core.window);
+        if (zk::presenting_by_renderer() || !s) return;
+        int wrong = 0;
+        for (int y = 0; y < 480; ++y) {
+            auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                         y * s->pitch);
+            for (int x = 0; x < 640; ++x)
+                wrong += (row[x] & 0xffffff) != (zk::canvas_shown()[y * 640 + x] & 0xffffff);
+        }
+        r["wrong_pixels"] = std::to_string(wrong);
+    };
+    report r = play(run);
+    expect_same_game(r);
+    ASSERT_TRUE(r.count("renderer"));
+    if (r["renderer"] == "0") {
+        EXPECT_EQ(r["wrong_pixels"], "0");
+    }
 }
 
 TEST(Devices, NoSoundDeviceFallsBackToSilence) {

@@ -183,10 +183,11 @@ TEST_F(Spell1, SeedChangesTheHashOnceRandomNumbersAreDrawn) {
 TEST_F(Spell1, BenchIsOneLineOverThePlayFrames) {
     ASSERT_EQ(again_.result.status, 0) << again_.result.err;
     json_value bench = parse_json(again_.result.out);
-    EXPECT_EQ(bench.key_order, (std::vector<std::string>{"frames", "logic_ms", "draw_ms",
-                                                         "frame_ms", "peak_bullets"}));
+    EXPECT_EQ(bench.key_order,
+              (std::vector<std::string>{"frames", "logic_ms", "draw_ms", "frame_ms", "cpu_ms",
+                                        "peak_bullets", "full_pool"}));
     EXPECT_EQ(bench["frames"].as_int(), 291);  // frames 10 to 300
-    for (const char* part : {"logic_ms", "draw_ms", "frame_ms"}) {
+    for (const char* part : {"logic_ms", "draw_ms", "frame_ms", "cpu_ms"}) {
         SCOPED_TRACE(part);
         const json_value& p = bench[part];
         EXPECT_LE(p["median"].num, p["p99"].num);
@@ -202,6 +203,7 @@ TEST_F(Spell1, BenchIsOneLineOverThePlayFrames) {
         }
     EXPECT_GT(peak, 0);
     EXPECT_EQ(bench["peak_bullets"].as_int(), peak);
+    EXPECT_EQ(bench["full_pool"]["frames"].as_int(), 0) << "this spell never fills the pool";
 }
 
 // ---- Screens ----

@@ -9,6 +9,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
+#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "support.h"
@@ -40,11 +41,49 @@ TEST(Pacing, LimiterKeepsAnAbsoluteScheduleAndResyncsAfterAStall) {
     for (int k = 4; k < 1000; ++k) shown = limiter.plan(shown);
     EXPECT_EQ(shown, t0 + 999 * f);
     // After a stall the schedule restarts from now instead of catching up.
-    int64_t stall = shown + 100 * ms;
+    int64_t stall = shown + 200 * ms;
     EXPECT_EQ(limiter.plan(stall), stall);
     EXPECT_EQ(limiter.plan(stall + 1 * ms), stall + f);
     limiter.reset();
     EXPECT_EQ(limiter.plan(stall + 2 * ms), stall + 2 * ms) << "a reset starts afresh";
+}
+
+// A busy machine: each frame's work takes 1 to 4 ms, and now and then the
+// scheduler holds the game back for up to 80 ms. The frames lost that way
+// are made up by frames shown a little closer together, never in a burst,
+// so that after a minute the game is exactly on its schedule.
+TEST(Pacing, LimiterMakesUpShortDelaysWithoutBursts) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
+    struct Case {
+        int every;      // a delay every so many frames
+        int64_t delay;  // of this length
+    } cases[] = {{7, 9 * ms}, {60, 30 * ms}, {200, 80 * ms}, {5, 12 * ms}};
+    for (const Case& c : cases) {
+        zk::Limiter limiter;
+        uint32_t seed = 1;
+        int64_t shown = limiter.plan(t0), smallest_gap = f;
+        constexpr int frames = 3600;
+        for (int k = 1; k <= frames; ++k) {
+            seed = seed * 1664525u + 1013904223u;
+            int64_t ready = shown + 1 * ms + int64_t(seed >> 8) % (3 * ms);
+            if (k % c.every == 0) ready += c.delay;
+            int64_t next = limiter.plan(ready);
+            ASSERT_GE(next, ready) << "a frame is never shown before it is ready";
+            smallest_gap = std::min(smallest_gap, next - shown);
+            shown = next;
+        }
+        EXPECT_GE(smallest_gap, zk::Limiter::min_gap_ns) << "delays of " << c.delay / ms << " ms";
+        // The last frame is at most one delay's catching up off its slot.
+        EXPECT_LE(shown - (t0 + frames * f), c.delay) << "delays of " << c.delay / ms << " ms";
+        EXPECT_GE(shown, t0 + frames * f);
+    }
+    // Frames whose own work takes longer than a frame slow the game down:
+    // each is shown when it is ready, and the time is not made up later.
+    zk::Limiter limiter;
+    int64_t shown = limiter.plan(t0);
+    for (int k = 1; k <= 100; ++k) shown = limiter.plan(shown + 20 * ms);
+    EXPECT_EQ(shown, t0 + 100 * 20 * ms);
+    EXPECT_GE(limiter.plan(shown + 1 * ms), shown + zk::Limiter::min_gap_ns);
 }
 
 TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
@@ -77,6 +116,62 @@ TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
     ASSERT_EQ(sys_init(), 0);
     ASSERT_EQ(gfx_set_draw_target(-2), 0);
     EXPECT_EQ(sys_pump(), 0);
+}
+
+// Without a GPU the picture goes straight into the window's surface: whole
+// in a 640 x 480 window, scaled into the middle of a larger one between black
+// bars.
+TEST(Present, WindowSurfaceShowsThePictureWholeOrLetterboxed) {
+    // 40 x 40 blocks of distinct colours: scaling by whole pixels keeps each
+    // block's middle in the block's colour.
+    auto block = [](int x, int y) {
+        return uint32_t((x / 40 * 15 + 7) << 16 | (y / 40 * 21) << 8 | 99);
+    };
+    auto draw_blocks = [&] {
+        uint32_t* canvas = zk::canvas_drawing();
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) canvas[y * 640 + x] = 0xab000000u | block(x, y);
+    };
+    auto window_pixel = [](int x, int y) {
+        SDL_Surface* s = SDL_GetWindowSurface(zk::core.window);
+        return *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                  y * s->pitch + x * 4) &
+               0xffffff;
+    };
+    zk::set_presenter(zk::PresenterChoice::surface);
+    sys_end();
+    ASSERT_EQ(sys_init(), 0);
+    ASSERT_EQ(gfx_set_draw_target(-2), 0);
+    ASSERT_FALSE(zk::presenting_by_renderer());
+    ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->format->BytesPerPixel, 4);
+    draw_blocks();
+    ASSERT_EQ(sys_present(), 0);
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) wrong += window_pixel(x, y) != block(x, y);
+    EXPECT_EQ(wrong, 0) << "the picture is shown whole, pixel for pixel";
+
+    // 1000 x 500: the picture is 666 x 500, from x = 167.
+    SDL_SetWindowSize(zk::core.window, 1000, 500);
+    ASSERT_EQ(sys_pump(), 0);
+    draw_blocks();
+    ASSERT_EQ(sys_present(), 0);
+    ASSERT_EQ(SDL_GetWindowSurface(zk::core.window)->w, 1000);
+    for (int y : {0, 250, 499}) {
+        EXPECT_EQ(window_pixel(0, y), 0u);
+        EXPECT_EQ(window_pixel(166, y), 0u);
+        EXPECT_EQ(window_pixel(833, y), 0u);
+        EXPECT_EQ(window_pixel(999, y), 0u);
+    }
+    for (int bx = 20; bx < 640; bx += 40)
+        for (int by = 20; by < 480; by += 40)
+            EXPECT_EQ(window_pixel(167 + bx * 666 / 640, by * 500 / 480), block(bx, by))
+                << "block at " << bx << ", " << by;
+    SDL_SetWindowSize(zk::core.window, 640, 480);
+    zk::set_presenter(zk::PresenterChoice::automatic);
+    sys_end();
+    ASSERT_EQ(sys_init(), 0);
+    ASSERT_EQ(gfx_set_draw_target(-2), 0);
 }
 
 TEST(Input, ScanCodesAreDirectInputs) {

@@ -1,5 +1,7 @@
 #include "bench.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -21,6 +23,12 @@ std::string spread(const char* name, std::vector<uint64_t> ns) {
     return text;
 }
 
+uint64_t process_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
+}
+
 }  // namespace
 
 void frame_bench::add(uint64_t frame_ns, uint64_t draw_ns, int bullets) {
@@ -31,10 +39,22 @@ void frame_bench::add(uint64_t frame_ns, uint64_t draw_ns, int bullets) {
     draw_.push_back(draw_ns);
     logic_.push_back(frame_ns - draw_ns);
     peak_bullets_ = std::max(peak_bullets_, bullets);
+    // Processor time does not count the time other jobs held the processor,
+    // so on a busy machine it still tells what a frame costs. The first play
+    // frame has no previous one to count from.
+    uint64_t cpu = process_cpu_ns();
+    if (last_cpu_ != 0) cpu_.push_back(cpu - last_cpu_);
+    if (last_cpu_ != 0 && bullets >= full_pool) {
+        full_frame_.push_back(frame_ns);
+        full_cpu_.push_back(cpu - last_cpu_);
+    }
+    last_cpu_ = cpu;
 }
 
 std::string frame_bench::summary() const {
     return "{\"frames\": " + std::to_string(frame_.size()) + ", " + spread("logic_ms", logic_) +
-           ", " + spread("draw_ms", draw_) + ", " + spread("frame_ms", frame_) +
-           ", \"peak_bullets\": " + std::to_string(peak_bullets_) + "}";
+           ", " + spread("draw_ms", draw_) + ", " + spread("frame_ms", frame_) + ", " +
+           spread("cpu_ms", cpu_) + ", \"peak_bullets\": " + std::to_string(peak_bullets_) +
+           ", \"full_pool\": {\"frames\": " + std::to_string(full_frame_.size()) + ", " +
+           spread("frame_ms", full_frame_) + ", " + spread("cpu_ms", full_cpu_) + "}}";
 }

@@ -7,14 +7,22 @@
 
 class frame_bench {
   public:
+    // The bullets at which the boss's pool is full.
+    static constexpr int full_pool = 3000;
+
     // One play frame: its whole time and the part of it spent drawing, in
     // nanoseconds, and the active enemy and boss bullets after its routines.
+    // The processor time of the whole process (all threads) since the last
+    // play frame is read here.
     void add(uint64_t frame_ns, uint64_t draw_ns, int bullets);
     // {"frames": N, "logic_ms": {...}, "draw_ms": {...}, "frame_ms": {...},
-    //  "peak_bullets": B}
+    //  "cpu_ms": {...}, "peak_bullets": B,
+    //  "full_pool": {"frames": F, "frame_ms": {...}, "cpu_ms": {...}}}
     std::string summary() const;
 
   private:
-    std::vector<uint64_t> logic_, draw_, frame_;
+    std::vector<uint64_t> logic_, draw_, frame_, cpu_;
+    std::vector<uint64_t> full_frame_, full_cpu_;  // frames with a full pool
+    uint64_t last_cpu_ = 0;
     int peak_bullets_ = 0;
 };

@@ -142,8 +142,11 @@ bool any_translucent(SDL_Surface* s) {
 }
 
 int add_sheet(SDL_Surface* pixels) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(core.renderer, pixels);
-    if (!texture) {
+    // Without a GPU the window shows the kit's own picture and there is no
+    // renderer to hold textures.
+    SDL_Texture* texture =
+        core.renderer ? SDL_CreateTextureFromSurface(core.renderer, pixels) : nullptr;
+    if (core.renderer && !texture) {
         std::fprintf(stderr, "zanverk: cannot make a texture: %s\n", SDL_GetError());
         SDL_FreeSurface(pixels);
         return -1;
@@ -177,7 +180,7 @@ Sheet& sheet_of(const Image& image) {
 
 SDL_Texture* texture_for(Sheet& sheet, bool ignore_alpha) {
     if (!ignore_alpha || !sheet.has_alpha) return sheet.texture;
-    if (!sheet.opaque) {
+    if (!sheet.opaque && core.renderer) {
         SDL_Surface* copy = SDL_ConvertSurfaceFormat(sheet.pixels, SDL_PIXELFORMAT_ARGB8888, 0);
         if (!copy) return sheet.texture;
         for (int y = 0; y < copy->h; ++y) {

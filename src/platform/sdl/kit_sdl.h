@@ -11,13 +11,14 @@ namespace zk {
 constexpr int screen_w = 640;
 constexpr int screen_h = 480;
 
-// The window, the renderer, and the texture the kit's finished picture
-// (canvas.h) is copied into once per frame to be shown.
+// The window and, on a GPU, the renderer and the texture the kit's finished
+// picture (canvas.h) is copied into once per frame to be shown. Without a
+// GPU there is no renderer: the picture goes into the window's own surface.
 struct Core {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* shown = nullptr;
-    bool software = false;  // SDL's software renderer
+    bool software = false;  // shown without a GPU
     bool up = false;        // between a successful sys_init and sys_end
     bool shown_any = false;
     uint64_t frame = 0;  // presents so far
@@ -66,6 +67,15 @@ void text_frame_done();
 
 // ---- Seams for the kit's tests and benchmarks ----
 
+// How the next sys_init shows the picture: its own choice (a GPU renderer
+// where there is a GPU, else the window's surface; SDL_RENDERDRIVER names a
+// renderer to use), the window's surface whatever the environment says, or
+// the GPU renderer tried even without a GPU device (it is then judged by its
+// GL renderer string).
+enum class PresenterChoice { automatic, surface, try_gpu };
+void set_presenter(PresenterChoice choice);
+// Whether the running kit shows the picture through an SDL renderer.
+bool presenting_by_renderer();
 // false keeps vsync off, so the kit's own limiter paces (set before sys_init).
 void set_vsync_allowed(bool allowed);
 // Whether the current run paces by vsync (after its probe) or by the limiter.

@@ -1,15 +1,13 @@
 #include "platform/sdl/pacing.h"
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <cerrno>
 
 namespace zk {
 
 namespace {
-// Sleeping wakes up late by up to about a millisecond on a busy desktop, so
-// the last stretch is spun.
-constexpr int64_t spin_ns = 1'500'000;
 // The first presents after the window opens are uneven (mapping, loading).
 constexpr int probe_skip = 5;
 constexpr size_t probe_samples = 40;
@@ -19,27 +17,30 @@ constexpr size_t watch_samples = 240;
 }  // namespace
 
 int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 int64_t Limiter::plan(int64_t t) {
-    if (due_ == 0 || t - due_ > frame_ns) {
+    if (due_ == 0 || t - due_ > resync_ns) {
         due_ = t + frame_ns;
+        shown_ = t;
         return t;
     }
-    int64_t show = std::max(t, due_);
+    int64_t show = std::max({t, due_, shown_ + min_gap_ns});
     due_ += frame_ns;
+    shown_ = show;
     return show;
 }
 
 void Limiter::wait() {
-    int64_t t = now_ns();
-    int64_t show = plan(t);
-    if (show - t > spin_ns)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(show - t - spin_ns));
-    while (now_ns() < show) {
+    sleep_until(plan(now_ns()));
+}
+
+void sleep_until(int64_t t) {
+    timespec due{time_t(t / 1'000'000'000), long(t % 1'000'000'000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
     }
 }
 

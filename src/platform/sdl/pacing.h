@@ -1,6 +1,7 @@
 // Frame pacing at 60 frames per second, independent of the display's rate.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -8,24 +9,42 @@ namespace zk {
 
 constexpr int64_t frame_ns = 16'666'667;
 
+// CLOCK_MONOTONIC in nanoseconds.
 int64_t now_ns();
 
 // A limiter on an absolute schedule: frame k is due at start + k * frame_ns,
-// so rounding never accumulates into drift. A frame that comes in late by
-// less than a frame is shown at once and the next one is due on the old
-// schedule; after a longer stall the schedule restarts from now, so there is
-// never a burst of catch-up frames.
+// so neither rounding nor a late wake-up accumulates into drift. A frame that
+// comes in late is shown at once, and the frames after it are shown a little
+// sooner than a frame apart (never closer than min_gap_ns) until they are back
+// on the schedule: the game keeps 60 frames a second on average through the
+// short delays of a busy machine, and never shows two frames in a burst. A
+// frame more than resync_ns late follows a real stall (the machine was
+// suspended, the game loaded its files): the schedule restarts from it, as
+// making that time up would race the game.
 class Limiter {
   public:
+    static constexpr int64_t min_gap_ns = frame_ns * 4 / 5;
+    static constexpr int64_t resync_ns = 6 * frame_ns;
+
     void reset() { due_ = 0; }
-    // Sleeps, then spins, until the next frame is due.
+    // Sleeps until the next frame is due.
     void wait();
     // The time at which a frame ready at t is shown, advancing the schedule.
     int64_t plan(int64_t t);
+    // The frame planned last was really shown at t: a late wake-up or a
+    // slow present moves the earliest time of the next frame with it.
+    void shown_at(int64_t t) { shown_ = std::max(shown_, t); }
 
   private:
-    int64_t due_ = 0;  // 0: no schedule yet
+    int64_t due_ = 0;    // 0: no schedule yet
+    int64_t shown_ = 0;  // when the last frame was planned to show
 };
+
+// Sleeps until now_ns() reads t, without spinning:
+// an absolute sleep wakes within a fraction of a millisecond on Linux, which
+// no unsynchronised window can show, and it never drifts (bench/pacing.cpp
+// measures how late it wakes).
+void sleep_until(int64_t t);
 
 // Decides whether vsync paces at 60 Hz by measuring the intervals between
 // presents, since the reported refresh rate is often 0 or wrong (Xvfb, remote

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The real window's cost, under Xvfb (a 1024 x 768 screen, no GPU), with the
+# presenter the game picks by itself, measured by the frame probe preloaded
+# into it (bench/frame_probe.cpp). Prints a Markdown table.
+#
+#   bench/window.sh BUILD_DIR                the title idle and the full snow pool
+#   bench/window.sh BUILD_DIR start [N]      N starts (5): process start to the title shown
+#   bench/window.sh BUILD_DIR pacing S [busy]
+#        S seconds on the title; with "busy", one processor-bound job per core
+#        runs beside it the whole time
+#
+# The title is the game itself (`zanverk`), idle from its 120th frame for 30 s.
+# The snow pool is the runner in its window (`zanverk-sim --window`) on the
+# snow spell with --invincible: the pool holds 3,000 bullets from frame 6,437
+# on; it is measured over frames 6,600 to 8,400. The load average before and
+# after each run is printed beside it: the interval figures depend on it, the
+# processor time per frame much less.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: window.sh BUILD_DIR [start [N] | pacing SECONDS [busy]]}" && pwd)
+mode=${2:-table}
+probe=$build/zanverk-frame-probe.so
+[ -f "$probe" ] || { echo "window.sh: $probe is missing: build zanverk-frame-probe" >&2; exit 2; }
+. "$here/../tests/e2e/xvfb_lib.sh"
+
+work=$(mktemp -d)
+game_pid=
+busy_pids=()
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    stop_xvfb
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb
+
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# run_probe OUT FROM FRAMES TIMEOUT PROGRAM ARGS...: starts the program with
+# the probe and waits for its line, then ends the program.
+run_probe() {
+    local out=$1 from=$2 frames=$3 timeout=$4
+    shift 4
+    rm -f "$out"
+    (cd "$build" && exec env LD_PRELOAD="$probe" ZANVERK_PROBE_FROM="$from" \
+        ZANVERK_PROBE_FRAMES="$frames" ZANVERK_PROBE_OUT="$out" "$@") >"$out.log" 2>&1 &
+    game_pid=$!
+    local end=$((SECONDS + timeout))
+    while [ ! -s "$out" ] && kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
+        sleep 0.5
+    done
+    sleep 0.2
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
+    game_pid=
+    if [ ! -s "$out" ]; then
+        echo "window.sh: no figures from $*; its output:" >&2
+        cat "$out.log" >&2
+        exit 1
+    fi
+}
+
+row() {  # LABEL JSON_FILE LOAD_BEFORE LOAD_AFTER
+    python3 - "$@" <<'EOF'
+import json, sys
+label, path, before, after = sys.argv[1:5]
+b = json.load(open(path))
+print("| %s | %s | %.1f | %.1f | %.2f | %.2f / %.2f | %.2f / %.2f | %.2f | %d | %.0f | %d | %s → %s |" % (
+    label, b["presenter"], b["cpu_core_pct"], b["main_thread_pct"], b["cpu_ms_per_frame"],
+    b["present_ms"]["median"], b["present_ms"]["p99"],
+    b["interval_ms"]["median"], b["interval_ms"]["p99"], b["fps"],
+    b["intervals_over_25ms"], b["rss_mb"], b["threads"], before.split()[0], after.split()[0]))
+EOF
+}
+
+header() {
+    echo "| scene | presenter | CPU % of a core, all threads | main thread % | CPU ms / frame | present ms median / p99 | interval ms median / p99 | fps | intervals > 25 ms | resident MB | threads | load 1 min before → after |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+}
+
+case $mode in
+table)
+    header
+    before=$(load)
+    run_probe "$work/title.json" 120 1800 120 ./zanverk
+    row "title, idle (zanverk)" "$work/title.json" "$before" "$(load)"
+    grep -h '^zanverk:' "$work/title.json.log" | head -3 | sed 's/^/    /' >&2 || true
+    scripts=$here/../tools/sim/scripts
+    before=$(load)
+    run_probe "$work/snow.json" 6600 1800 600 ./zanverk-sim --window --invincible \
+        --input "$scripts/stage5.txt" --frames 8405
+    row "snow, 3,000 bullets (zanverk-sim --window)" "$work/snow.json" "$before" "$(load)"
+    ;;
+start)
+    n=${3:-5}
+    echo "load before: $(load)"
+    for i in $(seq "$n"); do
+        run_probe "$work/start.json" 4 10 30 ./zanverk
+        python3 -c 'import json,sys; print("start %s: title shown %.3f s after the process started" % (sys.argv[2], json.load(open(sys.argv[1]))["title_shown_s"]))' "$work/start.json" "$i"
+    done
+    echo "load after: $(load)"
+    ;;
+pacing)
+    seconds=${3:?pacing needs SECONDS}
+    if [ "${4:-}" = busy ]; then
+        for _ in $(seq "$(nproc)"); do
+            sh -c 'while :; do :; done' &
+            busy_pids+=($!)
+        done
+    fi
+    frames=$((seconds * 60))
+    before=$(load)
+    run_probe "$work/pacing.json" 120 "$frames" $((seconds * 2 + 60)) ./zanverk
+    after=$(load)
+    python3 - "$work/pacing.json" "$before" "$after" "${#busy_pids[@]}" <<'EOF'
+import json, sys
+b = json.load(open(sys.argv[1]))
+expected = b["frames"] / 60.0
+drift = 100.0 * (b["seconds"] - expected) / expected
+print("title for %d frames, %s processor-bound jobs beside it; load %s -> %s" % (
+    b["frames"], sys.argv[4], sys.argv[2], sys.argv[3]))
+print("  %.3f fps (drift %+.3f %% against 60), interval median %.2f ms, p99 %.2f ms, max %.2f ms"
+      % (b["fps"], drift, b["interval_ms"]["median"], b["interval_ms"]["p99"],
+         b["interval_ms"]["max"]))
+print("  intervals over 25 ms: %d (%.2f %%), under 13 ms: %d (%.2f %%); CPU %.1f %% of a core"
+      % (b["intervals_over_25ms"], 100.0 * b["intervals_over_25ms"] / b["frames"],
+         b["intervals_under_13ms"], 100.0 * b["intervals_under_13ms"] / b["frames"],
+         b["cpu_core_pct"]))
+EOF
+    ;;
+*)
+    echo "window.sh: unknown mode '$mode'" >&2
+    exit 2
+    ;;
+esac
