@@ -60,9 +60,9 @@ win=$(wait_window zanverk) || fail "no game window; stderr: $(cat "$out/stderr.t
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 # The title is drawn in red; with no data the game would not get past its
-# loading screen. Loading takes a while on a busy machine, so look again
-# until it shows.
-n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
+# loading screen. Loading takes a while on a busy machine (over a minute on
+# two cores shared by several builds), so look again until it shows.
+n=$(wait_for_colour "$out/title.png" 200 150 255 0 0)
 echo "title: $n red pixels"
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
 

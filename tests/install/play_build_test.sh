@@ -40,7 +40,8 @@ cd "$build"
 GAME_PID=$!
 win=$(wait_window zanverk) || fail "no game window; stderr: $(cat "$out/stderr.txt")"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
+# Loading takes over a minute on a busy machine.
+n=$(wait_for_colour "$out/title.png" 200 150 255 0 0)
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
 press Escape
 await_exit
