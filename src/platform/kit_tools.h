@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // both: seeds rand_upto; the same seed gives the same numbers.
 void kit_seed(uint64_t seed);
@@ -22,8 +23,12 @@ void kit_override_input(int enabled, const unsigned char keys[256], int pad);
 // inp_pad, whether or not an override was in force.
 void kit_device_input(unsigned char keys[256], int* pad);
 
-// SDL kit: writes the picture last shown by sys_present as a PNG.
-// 0 on success, -1 on failure.
+// SDL kit: the picture last shown by sys_present as the bytes of a PNG file.
+// 0 on success, -1 on failure (nothing shown yet, or no memory): png empty.
+int kit_shown_png(std::vector<unsigned char>& png);
+
+// SDL kit: writes the picture last shown by sys_present as a PNG, checked
+// through close. 0 on success, -1 on failure.
 int kit_save_shown_png(const char* path);
 
 // SDL kit: the 640 x 480 back buffer as 0xAARRGGBB pixels, row by row

@@ -98,8 +98,13 @@ void victory_screen() {
     txt_draw(VICTORY_X, VICTORY_Y, VICTORY_TEXT, colour, 0);
     txt_draw(VICTORY_X, VICTORY_Y + VICTORY_STEP, VICTORY_HINT, colour, 0);
 
+    // Leaving ends the game. The spell ran once more on the defeat frame and
+    // what it placed then never moves again: it goes with this game, as the
+    // game-over menu's clean-up takes the boss's bullets, and is not met
+    // again in the next game before its boss arrives.
     if (CheckStatePad(button_config.enter) == 1) {
         func_state = STATE_SPELL_SELECT;
         new_game_reset();
+        clear_boss_bullets();
     }
 }

@@ -235,6 +235,57 @@ TEST_F(ScreensGameOver, MessageShowsInTheSecondPassOfFrame25AndEnterLeavesFromTh
     }
 }
 
+// The spell routine runs once more on the defeat frame, after the clear, and
+// nothing moves its bullets again. They stay on the field with the message;
+// leaving it ends that game, and they must not reach the next one.
+TEST_F(ScreensGameOver, BulletsOfTheBeatenSpellGoWithTheGameItEnds) {
+    start_game(1);  // the whirl: a pair from the boss every frame
+    for (int frame = 0; frame < 400 && boss.state != BOSS_SPELL; frame++) run_frame();
+    ASSERT_EQ(boss.state, BOSS_SPELL);
+    boss.hp = 0;
+    run_frame();
+    ASSERT_EQ(boss.flag, 0);
+    ASSERT_EQ(victory_timer, 3);
+    std::vector<bullet> left;
+    for (const bullet& b : spell_work.boss_bullets)
+        if (b.flag > 0) left.push_back(b);
+    ASSERT_EQ(left.size(), 2u) << "the pair of the defeat frame";
+
+    // Until Enter the game goes on as before: the pair stays where it is.
+    for (int frame = 2; frame <= 30; frame++) run_frame();
+    ASSERT_GT(victory_timer, 50);
+    for (const bullet& b : left) {
+        int still = 0;
+        for (const bullet& s : spell_work.boss_bullets)
+            still += s.flag > 0 && s.x == b.x && s.y == b.y;
+        EXPECT_EQ(still, 1);
+    }
+
+    hold_keys({KEY_RETURN});
+    run_frame();
+    ASSERT_EQ(func_state, STATE_SPELL_SELECT);
+    hold_keys({});
+    run_frame();
+    hold_keys({KEY_Z});  // the same spell again, with a fresh boss
+    run_frame();
+    ASSERT_EQ(func_state, STATE_PLAY);
+    hold_keys({});
+
+    // Before the new boss arrives, the ship flies into where the pair was.
+    for (int frame = 0; frame < 90; frame++) {
+        SCOPED_TRACE(frame);
+        const bullet& b = left[frame % 2];
+        player.x = b.x;
+        player.y = b.y;
+        run_frame();
+        ASSERT_EQ(boss.flag, 0);
+        ASSERT_EQ(player.state, PLAYER_ALIVE) << "hit by a bullet of the last game";
+        int active = 0;
+        for (const bullet& s : spell_work.boss_bullets) active += s.flag > 0;
+        ASSERT_EQ(active, 0);
+    }
+}
+
 TEST_F(ScreensGameOver, MessageTextsInOrange) {
     loaded_world();
     victory_timer = 60;

@@ -6,17 +6,28 @@
 //   Play*                                            - ship, shots, boss arrival
 //   Spell1 (determinism across seeds, bench)          - a spell drawing random numbers
 //   Invincible                                       - the collision code's rule_invincible
+//   Victory                                          - a whole spell won, then a new game
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "sim_process.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 bool has_se(const json_value& frame, int slot) {
     for (const json_value& s : frame["se"].items)
@@ -51,6 +62,20 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
     std::string zero_frame = script_file("zero_frame.txt", "0 Z\n");
     std::string backwards = script_file("backwards.txt", "5 Z\n9\n8 X\n");
     std::string bad_pad = script_file("bad_pad.txt", "5 PAD:16\n");
+    // Control bytes, a NUL and a terminal escape in a word; words and lines
+    // far longer than any key.
+    std::string bad_bytes = script_file("bad_bytes.txt",
+                                        "5 Z\n6 A\x01"
+                                        "B\0C\x1b[2J\n"s);
+    std::string long_word = script_file("long_word.txt", "5 Z\n6 " + std::string(1000, 'Q') + "\n");
+    std::string long_line =
+        script_file("long_line.txt", "5 Z\n6 " + std::string(100000, 'Q') + "\n");
+    // Outputs that would destroy the input or each other, however spelled.
+    std::string moves = script_file("moves.txt", "5 Z\n");
+    std::string moves_link = scratch_path("moves_link.txt");
+    symlink(moves.c_str(), moves_link.c_str());
+    std::string folder = scratch_path("");
+    std::string moves_other = folder + "./moves.txt";
     const option_error_case cases[] = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"stray"}, "unexpected argument 'stray'"},
@@ -70,6 +95,18 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
         {{"--input", zero_frame}, zero_frame + ":1: '0' is not a frame number"},
         {{"--input", backwards}, backwards + ":3: frame 8 does not come after frame 9"},
         {{"--input", bad_pad}, bad_pad + ":1: unknown key 'PAD:16'"},
+        {{"--input", folder}, "--input " + folder + ": cannot be read (it is a folder)"},
+        {{"--input", bad_bytes}, bad_bytes + ":2: unknown key 'A\\x01B\\x00C\\x1b[2J'"},
+        {{"--input", long_word},
+         ":2: unknown key 'QQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQQ...' (1000 bytes)"},
+        {{"--input", long_line}, ":2: longer than 4096 bytes: '6 QQQ"},
+        {{"--input", "/dev/zero"}, "/dev/zero:1: longer than 4096 bytes: '\\x00\\x00"},
+        {{"--dump", moves_other, "--input", moves}, "names the --input file"},
+        {{"--shot", "4:" + moves_link, "--input", moves}, "names the --input file"},
+        {{"--dump", folder + "d.jsonl", "--shot", "4:" + folder + "./d.jsonl"},
+         "--shot 4:" + folder + "./d.jsonl: names the same file as --dump " + folder + "d.jsonl"},
+        {{"--shot", "4:" + folder + "a.png", "--shot", "5:" + folder + "a.png"},
+         "names the same file as --shot 4:"},
     };
     for (const option_error_case& c : cases) {
         std::string dump = scratch_path("never_written.jsonl");
@@ -80,9 +117,11 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
         EXPECT_EQ(result.status, 2);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_LT(result.err.size(), 400u) << "a message quotes only a short part";
         EXPECT_EQ(result.out, "");
         EXPECT_NE(access(dump.c_str(), F_OK), 0) << "the run started";
     }
+    EXPECT_EQ(read_file(moves), "5 Z\n") << "the input was overwritten";
 }
 
 // ---- The dump itself ----
@@ -126,6 +165,136 @@ TEST(Dump, ShotSavesThePngOfThatFrameAndAMissedFrameIsAnError) {
     result = run_sim({"--frames", "5", "--shot", "9:" + scratch_path("late.png")});
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.err.find("--shot 9"), std::string::npos) << result.err;
+}
+
+// ---- Outputs that cannot be written ----
+
+// A tmpfs of `kib` KiB mounted on `dir` in a mount namespace of this test
+// program's own (so nothing outside sees it, and it goes with the program),
+// holding old.png ("old") and filled up to `free_bytes`; unmounted again
+// when this goes. Needs root.
+class small_file_system {
+  public:
+    small_file_system(const std::string& dir, int kib, int free_bytes) : dir_(dir) {
+        static const bool own_namespace =
+            unshare(CLONE_NEWNS) == 0 &&
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        mkdir(dir.c_str(), 0700);
+        std::string size = "size=" + std::to_string(kib) + "k";
+        mounted_ = own_namespace && mount("tmpfs", dir.c_str(), "tmpfs", 0, size.c_str()) == 0;
+        if (!mounted_) return;
+        std::ofstream(dir + "/old.png") << "old";
+        // Fill in small blocks to the last byte, then give back the free room.
+        std::string filler = dir + "/filler";
+        FILE* fill = fopen(filler.c_str(), "w");
+        std::string block(512, 'f');
+        while (fill && fwrite(block.data(), 1, block.size(), fill) == block.size() &&
+               fflush(fill) == 0) {
+        }
+        if (fill) fclose(fill);
+        struct stat st;
+        stat(filler.c_str(), &st);
+        truncate(filler.c_str(), std::max<off_t>(0, st.st_size - free_bytes));
+    }
+    ~small_file_system() {
+        if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+        rmdir(dir_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+    // The names in the folder, dot-files included.
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            found.insert(entry.path().filename().string());
+        return found;
+    }
+
+  private:
+    std::string dir_;
+    bool mounted_ = false;
+};
+
+struct failing_output_case {
+    const char* name;
+    std::vector<std::string> args;  // FULL/ stands for the small file system
+    std::string message;            // a part of the line naming the output
+    std::string stdout_to;          // where standard output goes, if not to the test
+    int free_bytes;                 // >= 0: needs the small file system, this full
+};
+
+TEST(Outputs, AFailureNamesTheOutputEndsWithOneAndLeavesNothingHalfWritten) {
+    const std::string full = scratch_path("full");
+    const failing_output_case cases[] = {
+        {"shot on a full device",
+         {"--frames", "5", "--shot", "4:/dev/full"},
+         "--shot 4:/dev/full: could not be written whole (No space left on device)",
+         "",
+         -1},
+        {"dump on a full device",
+         {"--frames", "30", "--dump", "/dev/full"},
+         "--dump /dev/full: could not be written whole (No space left on device)",
+         "",
+         -1},
+        {"record on a full device",
+         {"--frames", "5", "--record", "/dev/full"},
+         "--record /dev/full: could not be written whole",
+         "",
+         -1},
+        {"bench on a full standard output",
+         {"--frames", "5", "--bench"},
+         "standard output (--bench): could not be written whole",
+         "/dev/full",
+         -1},
+        {"dump on a full standard output",
+         {"--frames", "30", "--dump", "-"},
+         "standard output (--dump -): could not be written whole",
+         "/dev/full",
+         -1},
+        {"shot on a nearly full disk",
+         {"--frames", "5", "--shot", "4:FULL/new.png"},
+         "--shot 4:" + full + "/new.png: could not be written whole (No space left on device)",
+         "",
+         8192},
+        {"shot over a picture on a nearly full disk",
+         {"--frames", "5", "--shot", "4:FULL/old.png"},
+         "--shot 4:" + full + "/old.png: could not be written whole",
+         "",
+         8192},
+        {"dump on a nearly full disk",
+         {"--frames", "30", "--dump", "FULL/run.jsonl"},
+         "--dump " + full + "/run.jsonl: could not be written whole",
+         "",
+         8192},
+        {"record on a disk full to the last byte",
+         {"--frames", "5", "--record", "FULL/mine.txt"},
+         "--record " + full + "/mine.txt: could not be written whole",
+         "",
+         0},
+    };
+    for (const failing_output_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<small_file_system> disk;
+        std::set<std::string> before;
+        if (c.free_bytes >= 0) {
+            disk = std::make_unique<small_file_system>(full, 64, c.free_bytes);
+            if (!disk->mounted()) {
+                std::cout << "[  NOTE    ] " << c.name
+                          << ": skipped, no tmpfs can be mounted here\n";
+                continue;
+            }
+            before = disk->names();
+        }
+        std::vector<std::string> args = c.args;
+        for (std::string& arg : args)
+            if (size_t at = arg.find("FULL/"); at != std::string::npos) arg.replace(at, 4, full);
+        sim_result result = run_sim(args, c.stdout_to);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("zanverk-sim: " + c.message), std::string::npos) << result.err;
+        if (disk) {
+            EXPECT_EQ(disk->names(), before) << "something was left behind";
+            EXPECT_EQ(read_file(full + "/old.png"), "old");
+        }
+    }
 }
 
 // ---- Determinism and bench (need a spell that draws random numbers) ----
@@ -247,6 +416,31 @@ TEST(Screens, EscapeEndsTheProgramOnTheFrameOfThePress) {
     }
 }
 
+// A script can end the game through the title's quit item, which no check
+// of the script can foresee; so a run without an end in sight is not
+// refused but says so at its start.
+TEST(Screens, ARunWithNoFrameCountAndNoEscapeSaysItGoesOnUntilStopped) {
+    std::string escape = script_file("escape_at_3.txt", "3 ESCAPE\n");
+    std::string quit = scenario_input("quit_item.txt");
+    const struct {
+        std::vector<std::string> args;
+        bool says;
+    } cases[] = {
+        {{"--input", quit}, true},
+        {{"--input", quit, "--frames", "100"}, false},
+        {{"--input", escape}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.size());
+        sim_result result = run_sim(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err.find("zanverk-sim: no --frames and no ESCAPE in the input") !=
+                      std::string::npos,
+                  c.says)
+            << result.err;
+    }
+}
+
 // ---- Play (needs the ship, its shots and the boss) ----
 
 class Play : public ::testing::Test {
@@ -304,6 +498,32 @@ TEST_F(Play, BossArrivesInTheHundredthPlayFrame) {
     EXPECT_EQ(frame(109)["boss"]["flag"].as_int(), 1);
     EXPECT_EQ(frame(109)["play_count"].as_int(), 100);
     EXPECT_EQ(frame(112)["play_count"].as_int(), 100);
+}
+
+// ---- Victory and the next game ----
+
+// The spell runs once more on the defeat frame, after the boss's bullets
+// were cleared; what it placed then stays still on the field with the
+// message, and must go with that game when Enter leaves it.
+TEST(Victory, NoBulletOfTheBeatenSpellReachesTheNextGame) {
+    std::vector<json_value> frames = play(
+        {"--input", scenario_input("win_spell2_again.txt"), "--invincible", "--frames", "1300"});
+    ASSERT_EQ(frames.size(), 1300u);
+    auto at = [&](int n) -> const json_value& { return frames[n - 1]; };
+    int defeat = 0;
+    for (int n = 250; n <= 1259 && !defeat; n++)
+        if (at(n)["victory_timer"].as_int() != 0) defeat = n;
+    ASSERT_NE(defeat, 0) << "the boss was not beaten";
+    ASSERT_GT(at(1259)["victory_timer"].as_int(), 50) << "no message before Enter";
+    for (int n = defeat; n <= 1259; n++)
+        ASSERT_EQ(at(n)["counts"]["boss_bullets"].as_int(), 2) << "frame " << n;
+
+    ASSERT_EQ(at(1260)["func_state"].as_int(), 70);
+    ASSERT_EQ(at(1264)["func_state"].as_int(), 100);
+    for (int n = 1260; n <= 1300; n++) {
+        ASSERT_EQ(at(n)["counts"]["boss_bullets"].as_int(), 0) << "frame " << n;
+        ASSERT_EQ(at(n)["boss"]["flag"].as_int(), 0) << "frame " << n;
+    }
 }
 
 // ---- Record and replay ----

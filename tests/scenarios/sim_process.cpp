@@ -40,7 +40,7 @@ std::string scenario_input(const std::string& name) {
     return std::string(SCENARIO_INPUTS) + "/" + name;
 }
 
-sim_result run_sim(const std::vector<std::string>& args) {
+sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path) {
     static int run_number = 0;
     std::string out_path = scratch_path("run" + std::to_string(++run_number) + ".out");
     std::string err_path = out_path.substr(0, out_path.size() - 4) + ".err";
@@ -54,8 +54,9 @@ sim_result run_sim(const std::vector<std::string>& args) {
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     stdout_path.empty() ? out_path.c_str() : stdout_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;

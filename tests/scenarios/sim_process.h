@@ -12,7 +12,9 @@ struct sim_result {
     std::string err;  // standard error
 };
 
-sim_result run_sim(const std::vector<std::string>& args);
+// Runs the runner; its standard output goes to `stdout_path` if given
+// (then `out` stays empty), else it is read into `out`.
+sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path = "");
 
 // The runner's dump on standard output, one object per frame.
 std::vector<json_value> dump_frames(const sim_result& result);

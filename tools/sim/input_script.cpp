@@ -1,7 +1,12 @@
 #include "input_script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <sstream>
 
 #include "input/buttons.h"
@@ -15,7 +20,7 @@ struct named_key {
 };
 
 // The keys the game reads; bit i of held_input::keys is row i.
-const named_key key_names[] = {
+constexpr named_key key_names[] = {
     {"LEFT", KEY_LEFT},      // arrow
     {"RIGHT", KEY_RIGHT},    // arrow
     {"UP", KEY_UP},          // arrow
@@ -28,6 +33,8 @@ const named_key key_names[] = {
 };
 constexpr int key_name_count = sizeof key_names / sizeof key_names[0];
 static_assert(key_name_count == 9, "one row per key the game reads");
+constexpr int escape_row = 8;
+static_assert(key_names[escape_row].scan_code == KEY_ESCAPE, "the row of Escape");
 
 // read_pad looks at 16 bits only.
 constexpr int pad_bits = 16;
@@ -56,14 +63,47 @@ bool parse_key(const std::string& word, held_input& held) {
 
 }  // namespace
 
-std::vector<input_change> parse_input_script(const std::string& text, const std::string& name) {
+namespace {
+
+// No line of a script needs more; a longer one is refused before it can
+// cost memory (a file of one endless line, /dev/zero).
+constexpr size_t max_line = 4096;
+
+// One line without its newline; false at the end of the file. A line longer
+// than max_line stops after max_line + 1 bytes.
+bool next_line(FILE* file, std::string& line) {
+    line.clear();
+    int c;
+    while ((c = getc(file)) != EOF && c != '\n') {
+        line += static_cast<char>(c);
+        if (line.size() > max_line) return true;
+    }
+    return c != EOF || !line.empty();
+}
+
+}  // namespace
+
+std::vector<input_change> read_input_script(const std::string& path) {
+    const std::string name = shown_path(path);
+    auto unreadable = [&](const std::string& why) {
+        throw usage_error("--input " + name + ": cannot be read (" + why + ")");
+    };
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) unreadable(strerror(errno));
+    if (S_ISDIR(st.st_mode)) unreadable("it is a folder");
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) unreadable(strerror(errno));
+    std::unique_ptr<FILE, int (*)(FILE*)> closing(file, fclose);
+
     std::vector<input_change> changes;
-    std::istringstream lines(text);
     std::string line;
-    for (int number = 1; std::getline(lines, line); number++) {
+    for (int number = 1; next_line(file, line); number++) {
         auto fail = [&](const std::string& what) {
             throw usage_error("--input " + name + ":" + std::to_string(number) + ": " + what);
         };
+        if (line.size() > max_line)
+            fail("longer than " + std::to_string(max_line) +
+                 " bytes: " + quoted(line.substr(0, 32)) + "...");
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
         std::string word;
@@ -71,24 +111,22 @@ std::vector<input_change> parse_input_script(const std::string& text, const std:
 
         input_change change{};
         if (!parse_int(word, change.frame) || change.frame < 1)
-            fail("'" + word + "' is not a frame number (1 or more)");
+            fail(quoted(word) + " is not a frame number (1 or more)");
         if (!changes.empty() && change.frame <= changes.back().frame)
             fail("frame " + word + " does not come after frame " +
                  std::to_string(changes.back().frame));
         while (words >> word)
-            if (!parse_key(word, change.held)) fail("unknown key '" + word + "'");
+            if (!parse_key(word, change.held)) fail("unknown key " + quoted(word));
         changes.push_back(change);
     }
+    if (ferror(file)) unreadable(strerror(errno));
     return changes;
 }
 
-std::vector<input_change> read_input_script(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw usage_error("--input " + path + ": cannot be read");
-    std::stringstream text;
-    text << file.rdbuf();
-    if (file.bad()) throw usage_error("--input " + path + ": cannot be read");
-    return parse_input_script(text.str(), path);
+bool presses_escape(const std::vector<input_change>& changes) {
+    for (const input_change& change : changes)
+        if (change.held.keys & (1u << escape_row)) return true;
+    return false;
 }
 
 std::string format_input_line(const input_change& change) {

@@ -24,7 +24,9 @@ struct input_change {
 // The changes of a script file, in rising frame order. Throws usage_error
 // naming the file and line.
 std::vector<input_change> read_input_script(const std::string& path);
-std::vector<input_change> parse_input_script(const std::string& text, const std::string& name);
+
+// Whether a script ever holds Escape, which ends the run.
+bool presses_escape(const std::vector<input_change>& changes);
 
 // The script line for a change, e.g. "120 LEFT Z PAD:5".
 std::string format_input_line(const input_change& change);

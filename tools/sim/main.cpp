@@ -1,15 +1,20 @@
 // zanverk-sim: the real game, frame by frame, headless or in a window, with
 // scripted input, fixed seeds, dumps, screenshots, replays and timings.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "bench.h"
+#include "boss/boss.h"
 #include "core/frame.h"
 #include "field/collision.h"
 #include "input_script.h"
 #include "options.h"
+#include "output_file.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "state_dump.h"
@@ -23,19 +28,41 @@ uint64_t now_ns() {
         .count();
 }
 
-FILE* open_for_writing(const char* option, const std::string& path) {
-    if (path.empty()) return nullptr;
-    if (path == "-") return stdout;
-    FILE* file = fopen(path.c_str(), "w");
-    if (!file) throw usage_error(std::string(option) + " " + path + ": cannot be written");
-    return file;
+// Starts an output named by `label` ("--dump FILE") at the start of the run.
+void open_output(output_file& file, const std::string& label, const std::string& path) {
+    std::string why;
+    if (!path.empty() && !file.open(path, why))
+        throw usage_error(shown_path(label) + ": cannot be written (" + why + ")");
+}
+
+// One line naming the output that failed; the status becomes 1.
+void output_failed(int& status, const std::string& output, const std::string& why) {
+    fprintf(stderr, "zanverk-sim: %s: could not be written whole (%s)\n",
+            shown_path(output).c_str(), why.c_str());
+    status = 1;
+}
+
+// Resident memory in MB from /proc, or a negative value where there is none.
+double resident_mb() {
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    long pages = 0, resident = -1;
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = -1;
+    fclose(statm);
+    return resident < 0 ? -1 : resident * (sysconf(_SC_PAGESIZE) / 1048576.0);
+}
+
+// A long run's sign of life, and the soak's memory curve.
+void report_progress(int frame) {
+    fprintf(stderr, "zanverk-sim: frame %d, func_state %d, spell %d, resident %.1f MB\n", frame,
+            func_state, spell_choice + 1, resident_mb());
 }
 
 struct sim_run {
     sim_options options;
     std::vector<input_change> script;
-    FILE* dump = nullptr;
-    FILE* record = nullptr;
+    output_file dump;
+    output_file record;
 };
 
 enum class run_end { closed, escape, quit, frame_limit };
@@ -47,12 +74,13 @@ int frames_to_replay(run_end end, int last_frame) {
 }
 
 void write_recording(const sim_run& run, const input_recorder& recorder, int frames) {
-    fprintf(run.record, "# zanverk-sim recording, %d frames. Replay with\n", frames);
-    fprintf(run.record, "#   zanverk-sim --seed %llu --frames %d --input %s --window\n",
+    FILE* out = run.record.stream();
+    fprintf(out, "# zanverk-sim recording, %d frames. Replay with\n", frames);
+    fprintf(out, "#   zanverk-sim --seed %llu --frames %d --input %s --window\n",
             static_cast<unsigned long long>(run.options.seed), frames,
-            run.options.record_path.c_str());
+            shown_path(run.options.record_path).c_str());
     for (const input_change& change : recorder.changes())
-        fprintf(run.record, "%s\n", format_input_line(change).c_str());
+        fprintf(out, "%s\n", format_input_line(change).c_str());
 }
 
 int run_game(sim_run& run) {
@@ -66,6 +94,13 @@ int run_game(sim_run& run) {
         // loads EGL and Mesa for it, which costs start-up time and leaks.
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
+    // A headless run ends only by its frame count, by Escape, or when the
+    // game quits by its title menu, which a script reaches by moves no check
+    // can foresee: so it is not refused, but it says so.
+    if (!live && o.frames == 0 && !presses_escape(run.script))
+        fprintf(stderr,
+                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
+                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
     rule_invincible = o.invincible ? 1 : 0;
     kit_seed(o.seed);
     kit_set_pacing(live ? 1 : 0);
@@ -90,7 +125,8 @@ int run_game(sim_run& run) {
     // A recording feeds the game what the devices held one frame earlier, so
     // that the file holds exactly what the game read: keys the game has no
     // name for never reach it, and a replay cannot differ.
-    bool recording = run.record != nullptr;
+    bool recording = run.record.is_open();
+    FILE* dump = run.dump.stream();
     bool scripted = !o.input_path.empty() || !live;
     held_input device_before;
     int status = 0;
@@ -132,8 +168,16 @@ int run_game(sim_run& run) {
         }
 
         active_counts counts;
-        if (run.dump || o.bench) counts = count_active();
-        if (run.dump) fprintf(run.dump, "%s\n", dump_line(counts, game_state_hash()).c_str());
+        if (dump || o.bench) counts = count_active();
+        if (dump) {
+            fprintf(dump, "%s\n", dump_line(counts, game_state_hash()).c_str());
+            // A dump that cannot be written ends the run (the rest would be
+            // lost too); its failure is told with the other outputs'.
+            if (run.dump.failed()) {
+                sys_end();
+                break;
+            }
+        }
 
         start = now_ns(), draw_start = kit_draw_ns();
         int finish = frame_finish();
@@ -147,13 +191,17 @@ int run_game(sim_run& run) {
         }
         auto [first, last] = shots.equal_range(frame);
         for (auto shot = first; shot != last; ++shot) {
-            if (kit_save_shown_png(shot->second.c_str()) != 0) {
-                fprintf(stderr, "zanverk-sim: --shot %d: %s could not be written\n", frame,
-                        shot->second.c_str());
-                status = 1;
-            }
+            std::vector<unsigned char> png;
+            std::string why;
+            if (kit_shown_png(png) != 0)
+                why = "the picture could not be made";
+            else
+                write_whole_file(shot->second, png, why);
+            if (!why.empty())
+                output_failed(status, "--shot " + std::to_string(frame) + ":" + shot->second, why);
         }
         shots.erase(first, last);
+        if (o.progress_every != 0 && frame % o.progress_every == 0) report_progress(frame);
     }
 
     for (const auto& [never, path] : shots) {
@@ -172,26 +220,39 @@ int run_game(sim_run& run) {
 
 int main(int argc, char** argv) {
     sim_run run;
+    const sim_options& o = run.options;
     try {
         run.options = parse_options(argc, argv);
-        if (run.options.help) {
+        if (o.help) {
             fputs(sim_usage, stdout);
             return 0;
         }
-        if (!run.options.input_path.empty()) run.script = read_input_script(run.options.input_path);
-        run.dump = open_for_writing("--dump", run.options.dump_path);
-        run.record = open_for_writing("--record", run.options.record_path);
+        check_output_names(o);
+        if (!o.input_path.empty()) run.script = read_input_script(o.input_path);
+        open_output(run.dump, "--dump " + o.dump_path, o.dump_path);
+        open_output(run.record, "--record " + o.record_path, o.record_path);
+        // A shot is written at its frame; that it can be is tried now (a
+        // device or a pipe is only opened then: a pipe would wait for a reader).
+        for (const shot_request& shot : o.shots) {
+            struct stat st;
+            if (stat(shot.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))
+                continue;
+            output_file trial;
+            open_output(trial, "--shot " + std::to_string(shot.frame) + ":" + shot.path, shot.path);
+        }
     } catch (const usage_error& error) {
         fprintf(stderr, "zanverk-sim: %s\n", error.what());
         return 2;
     }
     int status = run_game(run);
-    for (FILE* file : {run.dump, run.record}) {
-        if (file && (fflush(file) != 0 || ferror(file))) {
-            fprintf(stderr, "zanverk-sim: an output file could not be written whole\n");
-            status = 1;
-        }
-        if (file && file != stdout) fclose(file);
+    std::string why;
+    if (!run.dump.finish(why)) output_failed(status, "--dump " + o.dump_path, why);
+    if (!run.record.finish(why)) output_failed(status, "--record " + o.record_path, why);
+    // Standard output last: the bench's line and a dump to "-" both end there.
+    if (o.bench || o.dump_path == "-") {
+        std::string users = o.bench ? "--bench" : "";
+        if (o.dump_path == "-") users += users.empty() ? "--dump -" : ", --dump -";
+        if (!standard_output_ok(why)) output_failed(status, "standard output (" + users + ")", why);
     }
     return status;
 }

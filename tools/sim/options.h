@@ -27,10 +27,22 @@ struct sim_options {
     bool bench = false;
     bool window = false;
     std::string record_path;
+    int progress_every = 0;  // 0: no progress lines
     bool help = false;
 };
 
 sim_options parse_options(int argc, char** argv);
+
+// Refuses an output that names the --input file or the file of another
+// output: writing it would destroy what the run reads or writes.
+void check_output_names(const sim_options& options);
+
+// A word from outside for a one-line message, in single quotes: at most
+// `max` bytes of it, each byte outside printable ASCII (a NUL, a newline, an
+// escape, half a character) as \xNN, and the whole length when it is cut.
+std::string quoted(const std::string& text, size_t max = 32);
+// A path for a message: whole, with control bytes written as \xNN.
+std::string shown_path(const std::string& path);
 
 // The usage text of --help.
 extern const char* const sim_usage;
