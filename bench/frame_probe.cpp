@@ -11,7 +11,7 @@
 //   - the interval between shown frames, which is what the player sees;
 //   - resident memory at the end (VmRSS) and its peak (VmHWM);
 //   - how long after the process started its fourth frame (the title's
-//     first) was shown.
+//     first) was shown, and the processor time it had taken by then.
 // Environment: ZANVERK_PROBE_FROM (the first frame of the window, default
 // 120), ZANVERK_PROBE_FRAMES (its length, default 1800), ZANVERK_PROBE_OUT
 // (the file the one JSON line goes to; standard error without it).
@@ -116,6 +116,7 @@ struct Probe {
     int64_t handing_ns = 0;  // in the handing-over calls since the last show
     int64_t last_show = 0;   // when the last show returned
     int64_t title_ns = -1;   // process start to the fourth frame shown
+    int64_t title_cpu = -1;  // processor time (all threads) until then
     int64_t start_wall = 0, start_cpu = 0, start_main = 0;
     std::vector<int64_t> present, interval;
     std::string presenter;
@@ -155,13 +156,14 @@ void report() {
                   "\"threads\": %d, \"present_ms\": {\"median\": %.3f, \"p99\": %.3f}, "
                   "\"interval_ms\": {\"median\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
                   "\"intervals_over_25ms\": %ld, \"intervals_under_13ms\": %ld, \"rss_mb\": %.1f, "
-                  "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f}\n",
+                  "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f}\n",
                   probe.presenter.c_str(), probe.frames, double(wall) / 1e9, n * 1e9 / double(wall),
                   double(cpu) / 1e6 / n, 100.0 * double(cpu) / double(wall),
                   100.0 * double(main_cpu) / double(wall), thread_count(), pick(probe.present, 0.5),
                   pick(probe.present, 0.99), pick(probe.interval, 0.5), pick(probe.interval, 0.99),
                   pick(probe.interval, 1.0), over25, under13, double(status_kb("VmRSS")) / 1024,
-                  double(status_kb("VmHWM")) / 1024, double(probe.title_ns) / 1e9);
+                  double(status_kb("VmHWM")) / 1024, double(probe.title_ns) / 1e9,
+                  double(probe.title_cpu) / 1e9);
     const char* out = std::getenv("ZANVERK_PROBE_OUT");
     FILE* f = out && *out ? std::fopen(out, "w") : nullptr;
     std::fputs(line, f ? f : stderr);
@@ -176,6 +178,7 @@ void shown(int64_t began, const char* presenter) {
     if (probe.shown == 4) {
         int64_t since_start = clock_ns(CLOCK_BOOTTIME) - process_start_boot_ns();
         probe.title_ns = since_start;
+        probe.title_cpu = rusage_ns();
     }
     int64_t present = probe.handing_ns + (end - began);
     probe.handing_ns = 0;

@@ -9,7 +9,9 @@
 #        S seconds on the title; with "busy", one processor-bound job per core
 #        runs beside it the whole time
 #
-# The title is the game itself (`zanverk`), idle from its 120th frame for 30 s.
+# The title is the game itself (`zanverk`), idle from its 120th frame for 30 s,
+# then again in a window as large as the screen (the picture scaled to
+# 1024 x 768) from its 300th.
 # The snow pool is the runner in its window (`zanverk-sim --window`) on the
 # snow spell with --invincible: the pool holds 3,000 bullets from frame 6,437
 # on; it is measured over frames 6,600 to 8,400. The load average before and
@@ -38,7 +40,9 @@ start_xvfb
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
 # run_probe OUT FROM FRAMES TIMEOUT PROGRAM ARGS...: starts the program with
-# the probe and waits for its line, then ends the program.
+# the probe and waits for its line, then ends the program. With LARGE=1 the
+# window is made as large as the screen as soon as it is up (by X itself:
+# Xvfb has no window manager to carry out the game's own fullscreen).
 run_probe() {
     local out=$1 from=$2 frames=$3 timeout=$4
     shift 4
@@ -46,6 +50,11 @@ run_probe() {
     (cd "$build" && exec env LD_PRELOAD="$probe" ZANVERK_PROBE_FROM="$from" \
         ZANVERK_PROBE_FRAMES="$frames" ZANVERK_PROBE_OUT="$out" "$@") >"$out.log" 2>&1 &
     game_pid=$!
+    if [ "${LARGE:-0}" = 1 ]; then
+        local window
+        window=$(wait_window "$(basename "$1")") || { echo "window.sh: no window" >&2; exit 1; }
+        xdotool windowmove "$window" 0 0 windowsize "$window" 1024 768
+    fi
     local end=$((SECONDS + timeout))
     while [ ! -s "$out" ] && kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
         sleep 0.5
@@ -86,6 +95,9 @@ table)
     run_probe "$work/title.json" 120 1800 120 ./zanverk
     row "title, idle (zanverk)" "$work/title.json" "$before" "$(load)"
     grep -h '^zanverk:' "$work/title.json.log" | head -3 | sed 's/^/    /' >&2 || true
+    before=$(load)
+    LARGE=1 run_probe "$work/large.json" 300 1800 120 ./zanverk
+    row "title, window 1024 × 768 (zanverk)" "$work/large.json" "$before" "$(load)"
     scripts=$here/../tools/sim/scripts
     before=$(load)
     run_probe "$work/snow.json" 6600 1800 600 ./zanverk-sim --window --invincible \
@@ -97,7 +109,7 @@ start)
     echo "load before: $(load)"
     for i in $(seq "$n"); do
         run_probe "$work/start.json" 4 10 30 ./zanverk
-        python3 -c 'import json,sys; print("start %s: title shown %.3f s after the process started" % (sys.argv[2], json.load(open(sys.argv[1]))["title_shown_s"]))' "$work/start.json" "$i"
+        python3 -c 'import json,sys; b = json.load(open(sys.argv[1])); print("start %s: title shown %.3f s after the process started, %.3f s of processor time" % (sys.argv[2], b["title_shown_s"], b["title_cpu_s"]))' "$work/start.json" "$i"
     done
     echo "load after: $(load)"
     ;;

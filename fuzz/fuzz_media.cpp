@@ -1,6 +1,10 @@
 // libFuzzer target: the SDL kit's image and sound loading, and a draw or a
 // play of whatever loaded. The first byte picks the loader (and a grid for
 // cut sheets); the rest is the file, written where the loaders read it.
+//
+// The kit starts once, before the first input, and stays up: an input costs
+// its load, a few small draws and the forgetting of what it loaded, never a
+// window, a renderer or a sound device of its own.
 #include <unistd.h>
 
 #include <cstdint>
@@ -15,8 +19,7 @@
 namespace {
 
 std::string file_path;
-// ZANVERK_FUZZ_LOAD_ONLY=1 skips the draws: the loaders alone, which run
-// faster.
+// ZANVERK_FUZZ_LOAD_ONLY=1 skips the draws: the loaders alone.
 bool draw_loaded = true;
 
 bool write_file(const uint8_t* data, size_t size) {
@@ -26,12 +29,21 @@ bool write_file(const uint8_t* data, size_t size) {
     return std::fclose(f) == 0 && ok;
 }
 
+// Draws that reach every edge of the picture's pixels but cover few of the
+// screen's: stretched small, turned through the cache and turned scaled,
+// and hung over the screen's corner.
+void draw_small(int handle, int pick) {
+    gfx_set_blend(pick >> 2 & 3, 200);
+    gfx_set_filter(pick >> 4 & 1);
+    gfx_draw_stretched(0, 0, 9, 7, handle, pick >> 5 & 1);
+    gfx_draw_rotated(40, 40, 1.0, 0.7, handle, 1, pick >> 6 & 1);
+    gfx_draw_rotated(80, 80, 0.02, 2.1, handle, 0, 0);
+    gfx_draw_mirrored(636, 476, handle, 1);
+}
+
 void image(int pick) {
     int handle = gfx_load(file_path.c_str(), 0);
-    if (handle == -1 || !draw_loaded) return;
-    gfx_set_blend(pick >> 2 & 3 ? 1 : 0, 200);
-    gfx_draw(-3, 5, handle, 1);
-    gfx_draw_rotated(320, 240, 1.5, 0.7, handle, 1, pick >> 4 & 1);
+    if (handle != -1 && draw_loaded) draw_small(handle, pick);
 }
 
 void cells(int pick) {
@@ -39,20 +51,16 @@ void cells(int pick) {
     int handles[8] = {};
     if (gfx_load_cells(file_path.c_str(), across * down, across, down, side, side, handles, 0) != 0)
         return;
-    for (int i = 0; draw_loaded && i < across * down; ++i) gfx_draw(i * side, 0, handles[i], 1);
+    for (int i = 0; draw_loaded && i < across * down; ++i) draw_small(handles[i], pick);
 }
 
 void sound(int pick) {
     int handle = snd_load(file_path.c_str(), 3, -1);
-    if (handle != -1) {
-        snd_set_volume(pick, handle);
-        snd_play(handle, 1, 1);
-        snd_stop(handle);
-    }
-    // Sounds are held until the kit ends; a fresh device keeps the memory
-    // of a long run flat.
-    zk::sound_stop();
-    zk::sound_start();
+    if (handle == -1) return;
+    snd_set_volume(pick, handle);
+    snd_play(handle, 1, 1);
+    snd_is_playing(handle);
+    snd_stop(handle);
 }
 
 }  // namespace
@@ -68,9 +76,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     const char* load_only = std::getenv("ZANVERK_FUZZ_LOAD_ONLY");
     draw_loaded = !(load_only && *load_only == '1');
+    // In memory where there is a place for it: rewriting a file on a disk's
+    // file system makes it flush the file at every close.
     const char* dir = std::getenv("TMPDIR");
-    file_path =
-        std::string(dir && *dir ? dir : "/tmp") + "/zanverk-fuzz-" + std::to_string(getpid());
+    if (!dir || !*dir) dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    file_path = std::string(dir) + "/zanverk-fuzz-" + std::to_string(getpid());
+    std::atexit([] { unlink(file_path.c_str()); });
     return 0;
 }
 
@@ -88,7 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sound(pick);
             break;
     }
-    // Every image goes with the input that made it.
+    // Everything loaded goes with the input that made it, so that memory
+    // stays flat and the budgets start afresh.
     zk::draw_stop();
+    zk::draw_start();
+    zk::forget_sounds();
     return 0;
 }

@@ -15,24 +15,44 @@ corpus=$build/fuzz-corpus
 crashes=$build/fuzz-crashes
 mkdir -p "$corpus" "$crashes"
 
+# Inputs are at most 8 KiB: the structures that break loaders sit in a
+# file's first bytes, and a small input decodes in a fraction of the time of
+# a whole asset, so the fuzzer tries many more of them.
+max_len=8193
+
 # Seeds: the first byte picks the loader (0 image, 1 a sheet cut 2 x 1 in
-# 10 x 10 cells, 2 sound), the rest is the file, at most 64 KiB of it.
-python3 - "$build/dat" "$corpus" <<'PY'
-import os, struct, sys, zlib
-dat, corpus = sys.argv[1], sys.argv[2]
+# 10 x 10 cells, 2 sound), the rest is the file: the generated assets that
+# fit whole, the first 8 KiB of the music (an MP3 plays from any frame), and
+# handmade files.
+python3 - "$build/dat" "$corpus" "$max_len" <<'PY'
+import os, struct, subprocess, sys, zlib
+dat, corpus, max_len = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1
 def seed(name, pick, data):
     with open(os.path.join(corpus, "seed-" + name), "wb") as f:
-        f.write(bytes([pick]) + data[:65536])
+        f.write(bytes([pick]) + data[:max_len])
 for folder, _, files in os.walk(dat):
     for name in files:
         if name.startswith("."):
             continue
         data = open(os.path.join(folder, name), "rb").read()
-        if name.endswith((".wav", ".mp3")):
+        if name.endswith(".mp3"):
+            seed(name, 2, data)
+        elif len(data) > max_len:
+            continue
+        elif name.endswith(".wav"):
             seed(name, 2, data)
         else:
             seed(name, 0, data)
             seed("cells-" + name, 1 | 1 << 2 | 1 << 5, data)
+# Small JPEGs of each kind the decoder takes, if ImageMagick is there.
+for name, args in {"baseline": [], "progressive": ["-interlace", "Plane"],
+                   "grey": ["-colorspace", "Gray"], "subsampled": ["-sampling-factor", "2x2"]}.items():
+    try:
+        data = subprocess.run(["convert", "-size", "24x20", "gradient:red-blue", *args,
+                               "-quality", "70", "jpeg:-"], capture_output=True, check=True).stdout
+        seed("jpeg-" + name + ".jpg", 0, data)
+    except (OSError, subprocess.CalledProcessError):
+        pass
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 def png(w, h, colour_type, depth, rows):
@@ -53,13 +73,52 @@ def wav(channels, rate, bits, samples, extra=b""):
 seed("tiny-8bit.wav", 2, wav(1, 8000, 8, b"\x80\xff\x00\x80"))
 seed("tiny-16bit-stereo.wav", 2, wav(2, 44100, 16, b"\x00\x10\x00\xf0" * 4,
                                      b"LIST" + struct.pack("<I", 4) + b"INFO"))
+# The structures that once broke the kit or its libraries, and their
+# neighbours: format fields at and past their limits ...
+def wav_fmt(tag, channels, rate, bits, align, data, extra=b""):
+    fmt = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits) + extra
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + \
+        struct.pack("<I", len(data)) + data
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+tone = bytes((0x40 if i % 64 < 32 else 0xc0) for i in range(6087))
+for name, args in {
+        "1hz": (1, 1, 1, 8, 1), "8hz": (1, 1, 8, 8, 1), "4khz": (1, 1, 4000, 8, 1),
+        "192khz-8ch": (1, 8, 192000, 16, 16), "no-channels": (1, 0, 8000, 8, 0),
+        "9ch": (1, 9, 8000, 8, 9), "12bit": (1, 1, 8000, 12, 2), "24bit": (1, 2, 22050, 24, 6),
+        "float": (3, 2, 44100, 32, 8), "double": (3, 1, 44100, 64, 8),
+        "mulaw": (7, 1, 8000, 8, 1), "bad-align": (1, 2, 8000, 16, 3)}.items():
+    seed("wav-" + name + ".wav", 2, wav_fmt(*args, tone))
+seed("wav-ms-adpcm.wav", 2, wav_fmt(2, 1, 8000, 4, 256, tone[:2048],
+                                    struct.pack("<HH", 2, 500)))
+seed("wav-ima-adpcm.wav", 2, wav_fmt(0x11, 2, 22050, 4, 512, tone[:2048],
+                                     struct.pack("<HH", 2, 505)))
+seed("wav-extensible.wav", 2, wav_fmt(0xfffe, 2, 48000, 16, 4, tone[:4000],
+                                      struct.pack("<HHIH", 22, 16, 3, 1) + bytes(14)))
+# ... an MP3 of tiny frames that play for long ...
+seed("mp3-8khz-frames.mp3", 2, b"".join(b"\xff\xe3\x18\xc0" + bytes(68) for _ in range(20)))
+seed("mp3-free-format.mp3", 2, b"".join(b"\xff\xfb\x00\x00" + bytes(40) for _ in range(200)))
+# ... and PNG sizes from none to more than the kit takes, all but the small
+# ones with too little data for their size.
+for w, h in [(8192, 8192), (2049, 2048), (2048, 2048), (1, 4194304), (65535, 1), (0, 0)]:
+    seed("png-%dx%d.png" % (w, h), 0, png(w, h, 6, 8, b"\x00" * 64))
+seed("png-interlaced.png", 0, b"\x89PNG\r\n\x1a\n" +
+     chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 3, 8, 6, 0, 0, 1)) +
+     chunk(b"IDAT", zlib.compress(b"\x00" * 64)) + chunk(b"IEND", b""))
+seed("png-16bit-grey-alpha.png", 1 | 1 << 2, png(20, 10, 4, 16, (b"\x00" + b"\x12\x34" * 40) * 10))
 PY
 
 echo "fuzz: corpus of $(find "$corpus" -type f | wc -l) files before the run"
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# A small quarantine reuses memory the allocator has mapped already (with the
+# default, every input's buffers fault in fresh pages), and short allocation
+# stacks spare an unwinding per malloc: together about three times the
+# executions. A crash's own stack stays whole; rerun its input for longer
+# allocation stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5}
 cd "$build"
-./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len=65537 -timeout=20 \
+./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
+    -dict="$root/fuzz/media.dict" \
     -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$crashes/" 2>"$build/fuzz.log" ||
     {
         tail -n 60 "$build/fuzz.log"
@@ -67,4 +126,6 @@ cd "$build"
         exit 1
     }
 runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz.log")
-echo "fuzz: $runs executions in ${seconds}s; corpus of $(find "$corpus" -type f | wc -l) files"
+rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz.log")
+echo "fuzz: $runs executions in ${seconds}s ($rate a second; load $(cut -d' ' -f1-3 /proc/loadavg));" \
+    "corpus of $(find "$corpus" -type f | wc -l) files"

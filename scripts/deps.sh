@@ -19,7 +19,7 @@ play=(
 )
 package=(dpkg-dev file)
 test=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils

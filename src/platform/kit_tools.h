@@ -35,6 +35,6 @@ int kit_save_shown_png(const char* path);
 // (for pixel tests); valid until the next kit call.
 const uint32_t* kit_back_buffer();
 
-// SDL kit: nanoseconds spent inside the drawing, text and present operations
-// since the start (the runner's draw time).
+// SDL kit (the shared canvas's): nanoseconds spent inside the drawing, text
+// and present operations since the start (the runner's draw time).
 uint64_t kit_draw_ns();

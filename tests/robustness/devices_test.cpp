@@ -22,9 +22,9 @@
 
 #include "core/assets.h"
 #include "core/frame.h"
+#include "platform/canvas/canvas.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "state_hash.h"

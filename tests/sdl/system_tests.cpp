@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/canvas/canvas.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "platform/sdl/canvas.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "support.h"

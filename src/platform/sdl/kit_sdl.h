@@ -6,10 +6,9 @@
 
 #include <cstdint>
 
-namespace zk {
+#include "platform/canvas/draw.h"
 
-constexpr int screen_w = 640;
-constexpr int screen_h = 480;
+namespace zk {
 
 // The window and, on a GPU, the renderer and the texture the kit's finished
 // picture (canvas.h) is copied into once per frame to be shown. Without a
@@ -25,32 +24,8 @@ struct Core {
 };
 extern Core core;
 
-// Colour, blend and filter of later draws, shared by images and text.
-struct DrawState {
-    int blend_mode = 0;  // 0 opaque, 1 alpha, 2 additive
-    int blend_alpha = 255;
-    Uint8 bright[3] = {255, 255, 255};
-    int filter = 0;  // 0 nearest, 1 bilinear
-};
-extern DrawState draw_state;
-
-// Counts the time spent in the drawing operations into kit_draw_ns; nested
-// clocks count once.
-class DrawClock {
-  public:
-    DrawClock();
-    ~DrawClock();
-    DrawClock(const DrawClock&) = delete;
-    DrawClock& operator=(const DrawClock&) = delete;
-
-  private:
-    uint64_t start_ = 0;
-};
-
-// Lifetimes of the parts, in the order sys_init starts them.
-bool draw_start();
-void draw_stop();
-void paint_stop();  // forgets the pixel copies and turned cells of the images
+// Lifetimes of the parts, in the order sys_init starts them (the drawing's,
+// draw_start and draw_stop, are the shared canvas's: platform/canvas/draw.h).
 bool text_start();
 void text_stop();
 void sound_start();
@@ -82,10 +57,8 @@ void set_vsync_allowed(bool allowed);
 bool pacing_by_vsync();
 // The DirectInput scan code inp_keyboard reports for an SDL scancode (0: none).
 int dik_from_scancode(SDL_Scancode scancode);
-// The cache of pre-turned small images; on by default. Off, every turned draw
-// samples its source pixel by pixel.
-void set_rotation_cache(bool enabled);
-// Fills the picture being drawn with one colour (0xRRGGBB).
-void fill_back_buffer(uint32_t rgb);
+// Stops and frees every sound, keeping the device open (handles play
+// nothing after).
+void forget_sounds();
 
 }  // namespace zk

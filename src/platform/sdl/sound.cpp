@@ -2,16 +2,17 @@
 // used in turn.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/media/media_file.h"
+#include "platform/media/sound_file.h"
 #include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
@@ -45,37 +46,46 @@ Sound* sound_at(int handle) {
     return &sounds[size_t(handle - first_handle)];
 }
 
-uint32_t little_endian(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+uint64_t decoded_in_all = 0;  // bytes of every loaded sound at the device's format
+
+// Allocates nothing: it also says that memory ran out.
+void refuse(const char* path, const char* why) {
+    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
 }
 
-// WAV or MP3 by their first bytes, and a WAV only with every chunk inside
-// the file. SDL_mixer would try other formats too (its loaders leak on some
-// damaged files), and SDL allocates what a WAV chunk claims before reading
-// it, so a damaged size in a tiny file would ask for gigabytes.
-bool sound_file_acceptable(const char* path) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    unsigned char head[12] = {};
-    size_t got = std::fread(head, 1, 12, f);
-    bool mp3 = got >= 3 &&
-               (std::memcmp(head, "ID3", 3) == 0 || (head[0] == 0xff && (head[1] & 0xe0) == 0xe0));
-    bool wav =
-        got == 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
-    bool fits = true;
-    if (wav) {
-        std::fseek(f, 0, SEEK_END);
-        long size = std::ftell(f);
-        for (long at = 12; fits && at + 8 <= size;) {
-            unsigned char chunk[8];
-            if (std::fseek(f, at, SEEK_SET) != 0 || std::fread(chunk, 1, 8, f) != 8) break;
-            uint32_t length = little_endian(chunk + 4);
-            fits = length <= uint64_t(size - at - 8);
-            at += 8 + long(length) + long(length & 1);
-        }
+// The sound's bytes at the device's format, as SDL_mixer will hold them.
+uint64_t decoded_size(const SoundInfo& info) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return 0;
+    return decoded_bytes(info, rate, channels, SDL_AUDIO_BITSIZE(format) / 8);
+}
+
+// The file's bytes if they are a sound the kit takes. Read and checked before
+// SDL sees them: SDL takes a WAV's format fields as they come (a rate of
+// 1 Hz overran its conversion buffer), allocates what a chunk claims, and
+// decodes a sound whole, however long; SDL_mixer's other loaders leak on
+// some damaged files.
+bool sound_bytes(const char* path, std::vector<uint8_t>& bytes, uint64_t& decoded,
+                 std::string& why) {
+    SoundInfo info;
+    if (!read_media_file(path, sound_file_max, bytes, why) ||
+        !inspect_sound(bytes.data(), bytes.size(), info, why))
+        return false;
+    decoded = decoded_size(info);
+    if (decoded > decoded_budget(info.kind)) {
+        why = "it would take " + megabytes(decoded) + " decoded, more than the kit keeps for " +
+              (info.kind == SoundKind::wav ? "a WAV (" : "an MP3 (") +
+              megabytes(decoded_budget(info.kind)) + ")";
+        return false;
     }
-    std::fclose(f);
-    return mp3 || (wav && fits);
+    if (decoded_in_all + decoded > sounds_decoded_budget) {
+        why = "its " + megabytes(decoded) + " decoded would pass the kit's budget for all " +
+              "sounds (" + megabytes(sounds_decoded_budget) + ", of which " +
+              megabytes(decoded_in_all) + " are in use)";
+        return false;
+    }
+    return true;
 }
 
 bool plays_chunk(const Sound& s, int channel) {
@@ -100,11 +110,18 @@ void sound_start() {
     channels_used = 0;
 }
 
-void sound_stop() {
+void forget_sounds() {
     if (!audio_open) return;
     Mix_HaltChannel(-1);
     for (Sound& s : sounds) Mix_FreeChunk(s.chunk);
     sounds.clear();
+    channels_used = 0;
+    decoded_in_all = 0;
+}
+
+void sound_stop() {
+    if (!audio_open) return;
+    forget_sounds();
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -116,31 +133,49 @@ void sound_stop() {
 using namespace zk;
 
 int snd_load(const char* path, int buffers, int /*flag*/) {
-    std::string file = data_path(path);
-    if (path) path = file.c_str();
-    struct stat st {};
-    if (!audio_open || !path || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s\n", path ? path : "(null)");
+    if (!audio_open) {
+        refuse(path, "no sound device");
         return -1;
     }
-    if (!sound_file_acceptable(path)) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s: not a whole WAV or MP3 file\n", path);
+    try {
+        std::string file = data_path(path);
+        const char* name = path ? file.c_str() : nullptr;
+        std::vector<uint8_t> bytes;
+        uint64_t decoded = 0;
+        std::string why;
+        if (!sound_bytes(name, bytes, decoded, why)) {
+            refuse(name, why.c_str());
+            return -1;
+        }
+        sounds.reserve(sounds.size() + 1);
+        // Closed here: SDL_mixer does not close its source on every failure
+        // (an MP3 of a lone frame header leaked it).
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!chunk) {
+            refuse(name, Mix_GetError());
+            return -1;
+        }
+        // SDL_mixer keeps the buffer it converted in, sized for the worst
+        // of its steps: for a low sample rate several times the sound.
+        if (chunk->allocated && chunk->alen > 0)
+            if (void* tight = SDL_realloc(chunk->abuf, chunk->alen))
+                chunk->abuf = static_cast<Uint8*>(tight);
+        Sound s;
+        s.chunk = chunk;
+        s.buffers = std::clamp(buffers, 1, 16);
+        s.first_channel = channels_used;
+        channels_used += s.buffers;
+        if (Mix_AllocateChannels(-1) < channels_used)
+            Mix_AllocateChannels(std::max(channels_used, 300));
+        sounds.push_back(s);
+        decoded_in_all += decoded;
+        return int(sounds.size()) - 1 + first_handle;
+    } catch (const std::bad_alloc&) {
+        refuse(path, "not enough memory to load it");
         return -1;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
-    if (!chunk) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path, Mix_GetError());
-        return -1;
-    }
-    Sound s;
-    s.chunk = chunk;
-    s.buffers = std::clamp(buffers, 1, 16);
-    s.first_channel = channels_used;
-    channels_used += s.buffers;
-    if (Mix_AllocateChannels(-1) < channels_used)
-        Mix_AllocateChannels(std::max(channels_used, 300));
-    sounds.push_back(s);
-    return int(sounds.size()) - 1 + first_handle;
 }
 
 int snd_set_volume(int volume, int handle) {

@@ -11,10 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/canvas/paint.h"
 #include "platform/kit.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/kit_sdl.h"
-#include "platform/sdl/paint.h"
 
 namespace zk {
 

@@ -11,9 +11,9 @@
 #include <new>
 #include <vector>
 
+#include "platform/canvas/canvas.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "platform/sdl/canvas.h"
 #include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"

@@ -1,15 +1,15 @@
-#include "platform/sdl/canvas.h"
+#include "platform/canvas/canvas.h"
 
 #include <algorithm>
 #include <cstring>
-
-#include "platform/sdl/kit_sdl.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace zk {
+
+DrawState draw_state;
 
 namespace {
 

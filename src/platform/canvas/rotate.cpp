@@ -1,9 +1,7 @@
-#include "platform/sdl/rotate.h"
+#include "platform/canvas/rotate.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/sdl/kit_sdl.h"
 
 namespace zk {
 

@@ -1,38 +1,35 @@
 // Drawing images into the kit's picture: state, plain, stretched, mirrored and
 // turned draws, and the cache of pre-turned small images.
-#include <SDL.h>
+#include "platform/canvas/draw.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "platform/canvas/canvas.h"
+#include "platform/canvas/images.h"
+#include "platform/canvas/paint.h"
+#include "platform/canvas/rotate.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "platform/sdl/canvas.h"
-#include "platform/sdl/images.h"
-#include "platform/sdl/kit_sdl.h"
-#include "platform/sdl/pacing.h"
-#include "platform/sdl/paint.h"
-#include "platform/sdl/rotate.h"
 
 namespace zk {
 
-DrawState draw_state;
-
 namespace {
 
+bool up = false;
 uint64_t draw_ns_total = 0;
 int clock_depth = 0;
 
-// A sheet's pixels in the two forms the loops read: premultiplied, and with
-// the alpha forced to 255 for draws that ignore it. Made on first use.
-struct SheetPixels {
-    std::vector<uint32_t> premultiplied, solid;
-    int pitch = 0;
-};
-std::vector<SheetPixels> sheet_pixels;
+uint64_t now_ns() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
 
 bool rotation_cache_on = true;
 // Bullets are at most 63 pixels; the long thin lasers and the scaled flares
@@ -46,57 +43,36 @@ size_t cache_bytes = 0;
 using TurnSet = std::array<std::unique_ptr<Turned>, 2 * 2 * 2 * turn_steps>;
 std::vector<std::unique_ptr<TurnSet>> turn_sets;  // by handle
 
-const SheetPixels& pixels_of(const Image& image) {
-    size_t index = size_t(image.sheet);
-    if (sheet_pixels.size() <= index) sheet_pixels.resize(index + 1);
-    SheetPixels& p = sheet_pixels[index];
-    if (!p.premultiplied.empty()) return p;
-    SDL_Surface* s = sheet_of(image).pixels;
-    p.pitch = s->w;
-    p.premultiplied.resize(size_t(s->w) * size_t(s->h));
-    p.solid.resize(p.premultiplied.size());
-    for (int y = 0; y < s->h; ++y) {
-        auto row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                     size_t(y) * size_t(s->pitch));
-        for (int x = 0; x < s->w; ++x) {
-            size_t i = size_t(y) * size_t(s->w) + size_t(x);
-            p.premultiplied[i] = premultiply(row[x]);
-            p.solid[i] = row[x] | 0xff000000u;
-        }
-    }
-    return p;
-}
-
-// The image's cell; trans 0 reads it as fully opaque.
-Source source_of(const Image& image, int trans) {
-    const SheetPixels& p = pixels_of(image);
-    const std::vector<uint32_t>& px = trans ? p.premultiplied : p.solid;
-    const SDL_Rect& c = image.cell;
-    return Source{px.data() + size_t(c.y) * size_t(p.pitch) + size_t(c.x), p.pitch, c.w, c.h};
-}
-
 void forget_turns() {
     turn_sets.clear();
+    turn_sets.shrink_to_fit();
     cache_bytes = 0;
 }
 
-const Turned& turned(int handle, const Image& image, double angle, int trans, int turn) {
+// The cell turned to the angle's step, made on first use; null if there is
+// no memory for it (the caller then samples the source directly).
+const Turned* turned(int handle, const Image& image, double angle, int trans, int turn) {
     int step = angle_step(angle, turn_steps);
     int bilinear = draw_state.filter ? 1 : 0, mirror = turn ? 1 : 0, opaque = trans ? 0 : 1;
     size_t slot = size_t(((bilinear * 2 + mirror) * 2 + opaque) * turn_steps + step);
-    if (turn_sets.size() <= size_t(handle)) turn_sets.resize(size_t(handle) + 1);
-    std::unique_ptr<TurnSet>& set = turn_sets[size_t(handle)];
-    if (set && (*set)[slot]) return *(*set)[slot];
-    double quantised = step * (6.283185307179586 / turn_steps);
-    auto t =
-        std::make_unique<Turned>(turn_cell(source_of(image, trans), quantised, bilinear, mirror));
-    if (cache_bytes + t->bytes() > cache_budget_bytes) forget_turns();
-    if (turn_sets.size() <= size_t(handle)) turn_sets.resize(size_t(handle) + 1);
-    std::unique_ptr<TurnSet>& fresh = turn_sets[size_t(handle)];
-    if (!fresh) fresh = std::make_unique<TurnSet>();
-    cache_bytes += t->bytes();
-    (*fresh)[slot] = std::move(t);
-    return *(*fresh)[slot];
+    if (turn_sets.size() > size_t(handle) && turn_sets[size_t(handle)] &&
+        (*turn_sets[size_t(handle)])[slot])
+        return (*turn_sets[size_t(handle)])[slot].get();
+    try {
+        double quantised = step * (6.283185307179586 / turn_steps);
+        auto t = std::make_unique<Turned>(
+            turn_cell(source_of(image, trans), quantised, bilinear, mirror));
+        if (cache_bytes + t->bytes() > cache_budget_bytes) forget_turns();
+        if (turn_sets.size() <= size_t(handle)) turn_sets.resize(size_t(handle) + 1);
+        std::unique_ptr<TurnSet>& set = turn_sets[size_t(handle)];
+        if (!set) set = std::make_unique<TurnSet>();
+        cache_bytes += t->bytes();
+        (*set)[slot] = std::move(t);
+        return (*set)[slot].get();
+    } catch (const std::bad_alloc&) {
+        forget_turns();
+        return nullptr;
+    }
 }
 
 // A coordinate far off the picture stays far off it, without overflowing int.
@@ -107,11 +83,28 @@ int whole(double v) {
 }  // namespace
 
 DrawClock::DrawClock() {
-    if (clock_depth++ == 0) start_ = uint64_t(now_ns());
+    if (clock_depth++ == 0) start_ = now_ns();
 }
 
 DrawClock::~DrawClock() {
-    if (--clock_depth == 0) draw_ns_total += uint64_t(now_ns()) - start_;
+    if (--clock_depth == 0) draw_ns_total += now_ns() - start_;
+}
+
+bool draw_start() {
+    up = true;
+    return true;
+}
+
+void draw_stop() {
+    // The turned cells are kept by handle: they go with the images, or a
+    // later image of the same handle would read them.
+    forget_turns();
+    forget_images();
+    up = false;
+}
+
+bool drawing_up() {
+    return up;
 }
 
 void set_rotation_cache(bool enabled) {
@@ -120,11 +113,6 @@ void set_rotation_cache(bool enabled) {
 
 void fill_back_buffer(uint32_t rgb) {
     canvas_fill(rgb);
-}
-
-void paint_stop() {
-    forget_turns();
-    sheet_pixels.clear();
 }
 
 }  // namespace zk
@@ -136,12 +124,12 @@ uint64_t kit_draw_ns() {
 }
 
 int gfx_set_draw_target(int target) {
-    return core.up && target == -2 ? 0 : -1;
+    return up && target == -2 ? 0 : -1;
 }
 
 int gfx_clear() {
     DrawClock clock;
-    if (!core.up) return -1;
+    if (!up) return -1;
     canvas_fill(0);
     return 0;
 }
@@ -152,9 +140,9 @@ unsigned gfx_color(int r, int g, int b) {
 }
 
 int gfx_set_bright(int r, int g, int b) {
-    draw_state.bright[0] = Uint8(std::clamp(r, 0, 255));
-    draw_state.bright[1] = Uint8(std::clamp(g, 0, 255));
-    draw_state.bright[2] = Uint8(std::clamp(b, 0, 255));
+    draw_state.bright[0] = uint8_t(std::clamp(r, 0, 255));
+    draw_state.bright[1] = uint8_t(std::clamp(g, 0, 255));
+    draw_state.bright[2] = uint8_t(std::clamp(b, 0, 255));
     return 0;
 }
 
@@ -171,24 +159,24 @@ int gfx_set_filter(int mode) {
 
 int gfx_draw(int x, int y, int handle, int trans) {
     DrawClock clock;
-    Image* image = image_at(handle);
-    if (!core.up || !image) return -1;
+    const Image* image = image_at(handle);
+    if (!up || !image) return -1;
     paint_plain(source_of(*image, trans), x, y, false, ink_now(trans != 0));
     return 0;
 }
 
 int gfx_draw_mirrored(int x, int y, int handle, int trans) {
     DrawClock clock;
-    Image* image = image_at(handle);
-    if (!core.up || !image) return -1;
+    const Image* image = image_at(handle);
+    if (!up || !image) return -1;
     paint_plain(source_of(*image, trans), x, y, true, ink_now(trans != 0));
     return 0;
 }
 
 int gfx_draw_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
     DrawClock clock;
-    Image* image = image_at(handle);
-    if (!core.up || !image) return -1;
+    const Image* image = image_at(handle);
+    if (!up || !image) return -1;
     if (x1 == x2 || y1 == y2) return 0;
     Source s = source_of(*image, trans);
     // A rectangle given right to left or bottom to top draws the image mirrored.
@@ -210,19 +198,20 @@ int gfx_draw_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
 int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle, int trans,
                        int turn) {
     DrawClock clock;
-    Image* image = image_at(handle);
-    if (!core.up || !image) return -1;
+    const Image* image = image_at(handle);
+    if (!up || !image) return -1;
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !(scale > 0) ||
         !std::isfinite(scale))
         return 0;
-    const SDL_Rect& cell = image->cell;
     // Turned cells fade out across their edge, so every turned draw honours
     // alpha whatever trans says.
     Ink ink = ink_now(true);
-    if (rotation_cache_on && scale == 1.0 && cell.w <= cache_max_side && cell.h <= cache_max_side) {
-        const Turned& t = turned(handle, *image, angle, trans, turn);
-        paint_turned(t, whole(x - t.w / 2.0 + 0.5), whole(y - t.h / 2.0 + 0.5), ink);
-        return 0;
+    if (rotation_cache_on && scale == 1.0 && image->w <= cache_max_side &&
+        image->h <= cache_max_side) {
+        if (const Turned* t = turned(handle, *image, angle, trans, turn)) {
+            paint_turned(*t, whole(x - t->w / 2.0 + 0.5), whole(y - t->h / 2.0 + 0.5), ink);
+            return 0;
+        }
     }
     Source s = source_of(*image, trans);
     double c = std::cos(angle) / scale, n = std::sin(angle) / scale;

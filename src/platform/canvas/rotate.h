@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/paint.h"
+#include "platform/canvas/paint.h"
 
 namespace zk {
 

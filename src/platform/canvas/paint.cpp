@@ -1,9 +1,7 @@
-#include "platform/sdl/paint.h"
+#include "platform/canvas/paint.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/sdl/kit_sdl.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 // The kit's own 640 x 480 pictures and the loops that blend into them.
 //
 // Every draw of the kit lands here, on the processor, in one pass per pixel;
-// the finished picture is handed to SDL once per frame. Sources are
+// the finished picture is handed to the platform once per frame. Sources are
 // premultiplied 0xAARRGGBB: the colour already carries its own alpha, so
 // filtering never darkens the rims of shapes and one formula serves every
 // blend mode.
@@ -10,6 +10,18 @@
 #include <cstdint>
 
 namespace zk {
+
+constexpr int screen_w = 640;
+constexpr int screen_h = 480;
+
+// Colour, blend and filter of later draws, shared by images and text.
+struct DrawState {
+    int blend_mode = 0;  // 0 opaque, 1 alpha, 2 additive
+    int blend_alpha = 255;
+    uint8_t bright[3] = {255, 255, 255};
+    int filter = 0;  // 0 nearest, 1 bilinear
+};
+extern DrawState draw_state;
 
 // How a run of source pixels meets the picture. mul holds, per channel in
 // 0xAARRGGBB order, the factor 0..255 the source is scaled by: the global

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/sdl/canvas.h"
+#include "platform/canvas/canvas.h"
 
 namespace zk {
 

@@ -1,0 +1,49 @@
+// Decoding image files for the shared canvas, on SDL_image.
+#include "platform/canvas/decode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace zk {
+
+bool decode_image(const ImageHeader& header, const uint8_t* data, size_t size, uint32_t* out,
+                  std::string& why) {
+    // PNG and JPEG only: SDL_image would also take SVG, TGA and more, whose
+    // decoders a damaged file reaches too (its SVG parser leaks on some).
+    SDL_RWops* bytes = SDL_RWFromConstMem(data, int(size));
+    if (!bytes) {
+        why = SDL_GetError();
+        return false;
+    }
+    SDL_Surface* raw =
+        header.kind == ImageKind::png ? IMG_LoadPNG_RW(bytes) : IMG_LoadJPG_RW(bytes);
+    SDL_RWclose(bytes);
+    if (!raw) {
+        why = std::string("damaged: ") + IMG_GetError();
+        return false;
+    }
+    bool ok = uint32_t(raw->w) == header.w && uint32_t(raw->h) == header.h;
+    if (!ok) why = "damaged: it decodes to another size than its header gives";
+    // Straight into the sheet where SDL can; palettes and colour keys go
+    // through a converted copy, which turns the key into transparency.
+    const int pitch = raw->w * 4;
+    if (ok && !SDL_ISPIXELFORMAT_INDEXED(raw->format->format) && !SDL_HasColorKey(raw)) {
+        ok = SDL_ConvertPixels(raw->w, raw->h, raw->format->format, raw->pixels, raw->pitch,
+                               SDL_PIXELFORMAT_ARGB8888, out, pitch) == 0;
+    } else if (ok) {
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        ok = argb != nullptr;
+        for (int y = 0; ok && y < argb->h; ++y)
+            std::memcpy(reinterpret_cast<uint8_t*>(out) + size_t(y) * size_t(pitch),
+                        static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch),
+                        size_t(pitch));
+        if (argb) SDL_FreeSurface(argb);
+    }
+    if (!ok && why.empty()) why = std::string("cannot convert its pixels: ") + SDL_GetError();
+    SDL_FreeSurface(raw);
+    return ok;
+}
+
+}  // namespace zk
