@@ -9,6 +9,8 @@
 # package  what cpack needs for the .deb, beyond play
 # test     what the tests, the sanitizer and fuzz builds and the format check
 #          add to play and package (scripts/test.sh)
+# web      the web page's build and its browser tests, beyond play
+#          (scripts/web.sh, tests/web/run.sh)
 set -euo pipefail
 
 play=(
@@ -24,6 +26,7 @@ test=(
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils
 )
+web=(emscripten libstb-dev python3-fonttools chromium)
 
 [ $# -eq 0 ] && set -- play
 wanted=()
@@ -32,6 +35,7 @@ for list in "$@"; do
         play) wanted+=("${play[@]}") ;;
         package) wanted+=("${package[@]}") ;;
         test) wanted+=("${test[@]}") ;;
+        web) wanted+=("${web[@]}") ;;
         *)
             echo "deps.sh: no package list named '$list'" >&2
             exit 2

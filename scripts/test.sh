@@ -49,3 +49,9 @@ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=cl
     -DZANVERK_SANITIZE=OFF "${launcher[@]}"
 cmake --build build-fuzz -j"$jobs" --target zanverk_fuzz_media zanverk_assets
 fuzz/run.sh build-fuzz "${ZANVERK_FUZZ_SECONDS:-60}"
+
+echo "== web"
+# The game for the browser into build-web/, and the page in headless
+# Chromium against the runner built above.
+scripts/web.sh
+tests/web/run.sh build

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Builds the game for a web browser into build-web/, a folder any static web
+# server can publish: index.html, zanverk.js and zanverk.wasm, the generated
+# dat/ and the two faces with their licences.
+#
+#   scripts/web.sh            install what is missing, build build-web/
+#   scripts/web.sh --serve    the same, then serve it on http://127.0.0.1:8000/
+#   scripts/web.sh --zip      the same, then pack it as build-web-cache/zanverk-web.zip
+#
+# Everything compiled on the way (the assets' generator, the game for the web)
+# stays in build-web-cache/, so a second build only compiles what changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+serve=0
+zip=0
+for arg in "$@"; do
+    case "$arg" in
+        --serve) serve=1 ;;
+        --zip) zip=1 ;;
+        -h | --help)
+            sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+            exit 0
+            ;;
+        *)
+            echo "web.sh: unknown option $arg (try --help)" >&2
+            exit 2
+            ;;
+    esac
+done
+
+site=build-web
+cache=build-web-cache
+
+# The desktop's packages build the assets' generator; the web list the game.
+scripts/deps.sh play web
+
+# Debian's emcc finds its JavaScript modules (acorn) only on Debian's path,
+# which a node installed elsewhere does not search.
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+jobs=$(nproc)
+
+echo "== assets"
+cmake -S . -B "$cache/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=OFF \
+    -DZANVERK_BENCH=OFF -DZANVERK_SANITIZE=OFF -DZANVERK_FUZZ=OFF "${launcher[@]}" >/dev/null
+cmake --build "$cache/native" -j"$jobs" --target zanverk_assets
+
+echo "== game"
+emcmake cmake -S web -B "$cache/wasm" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+cmake --build "$cache/wasm" -j"$jobs"
+
+echo "== page"
+rm -rf "$site"
+mkdir -p "$site/fonts"
+cp web/index.html "$site/"
+cp "$cache/native/icons/64x64/apps/zanverk.png" "$site/icon.png"
+cp "$cache/wasm/zanverk.js" "$cache/wasm/zanverk.wasm" "$site/"
+cp -r "$cache/native/dat" "$site/dat"
+rm -f "$site/dat/.assetgen-stamp"
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+"$python" web/fonts.py src "$site/fonts"
+cp web/fonts/README.txt "$site/fonts/"
+cp /usr/share/doc/fonts-rocknroll/copyright "$site/fonts/LICENSE-pop.txt"
+cp /usr/share/doc/fonts-ipafont-gothic/copyright "$site/fonts/LICENSE-gothic.txt"
+cp LICENSE "$site/LICENSE.txt"
+# What the page loads before the game starts.
+(cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
+echo "built $site/ ($(du -sh "$site" | cut -f1))"
+
+if [ "$zip" = 1 ]; then
+    out="$cache/zanverk-web.zip"
+    "$python" - "$site" "$out" <<'PY'
+import os, sys, zipfile
+site, out = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for root, _, files in os.walk(site):
+        for name in sorted(files):
+            path = os.path.join(root, name)
+            z.write(path, os.path.relpath(path, site))
+PY
+    echo "packed $out (index.html at its root)"
+fi
+
+if [ "$serve" = 1 ]; then
+    port=8000
+    while ! "$python" -c "import socket,sys; s=socket.socket(); s.bind(('127.0.0.1', $port))" 2>/dev/null; do
+        port=$((port + 1))
+    done
+    echo "Open http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec "$python" -m http.server --bind 127.0.0.1 --directory "$site" "$port"
+fi
