@@ -89,6 +89,39 @@ int keep_sheet(Sheet& sheet, int cells) {
     return int(sheets.size()) - 1;
 }
 
+// Loads the named file and keeps it as `count` cells of w x h, `across` to a
+// row, into handles; w 0 keeps the whole picture as one cell. 0, or -1 with a
+// line on stderr.
+int load_cells(const char* name, int count, int across, int down, int w, int h, int* handles) {
+    try {
+        std::string file = data_path(name);
+        const char* path = name ? file.c_str() : nullptr;
+        Sheet sheet;
+        std::string why;
+        if (!read_sheet(path, sheet, why)) {
+            refuse(path, why.c_str());
+            return -1;
+        }
+        if (w == 0) {
+            w = sheet.w;
+            h = sheet.h;
+        }
+        if (int64_t(across) * w > sheet.w || int64_t(down) * h > sheet.h) {
+            std::fprintf(stderr,
+                         "zanverk: image %s (%d x %d) is smaller than %d x %d cells of %d x %d\n",
+                         path, sheet.w, sheet.h, across, down, w, h);
+            return -1;
+        }
+        int kept = keep_sheet(sheet, count);
+        for (int i = 0; i < count; ++i)
+            handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        refuse(name, "not enough memory to load it");
+        return -1;
+    }
+}
+
 }  // namespace
 
 const Image* image_at(int handle) {
@@ -117,22 +150,9 @@ using namespace zk;
 
 int gfx_load(const char* name, int /*flag*/) {
     DrawClock clock;
-    if (!drawing_up()) return -1;
-    try {
-        std::string file = data_path(name);
-        const char* path = name ? file.c_str() : nullptr;
-        Sheet sheet;
-        std::string why;
-        if (!read_sheet(path, sheet, why)) {
-            refuse(path, why.c_str());
-            return -1;
-        }
-        int w = sheet.w, h = sheet.h;
-        return add_image(keep_sheet(sheet, 1), 0, 0, w, h);
-    } catch (const std::bad_alloc&) {
-        refuse(name, "not enough memory to load it");
-        return -1;
-    }
+    int handle = -1;
+    if (!drawing_up() || load_cells(name, 1, 1, 1, 0, 0, &handle) != 0) return -1;
+    return handle;
 }
 
 int gfx_load_cells(const char* name, int count, int across, int down, int w, int h, int* handles,
@@ -141,27 +161,5 @@ int gfx_load_cells(const char* name, int count, int across, int down, int w, int
     if (!drawing_up() || !handles || count <= 0 || across <= 0 || down <= 0 || w <= 0 || h <= 0 ||
         int64_t(count) > int64_t(across) * down)
         return -1;
-    try {
-        std::string file = data_path(name);
-        const char* path = name ? file.c_str() : nullptr;
-        Sheet sheet;
-        std::string why;
-        if (!read_sheet(path, sheet, why)) {
-            refuse(path, why.c_str());
-            return -1;
-        }
-        if (int64_t(across) * w > sheet.w || int64_t(down) * h > sheet.h) {
-            std::fprintf(stderr,
-                         "zanverk: image %s (%d x %d) is smaller than %d x %d cells of %d x %d\n",
-                         path, sheet.w, sheet.h, across, down, w, h);
-            return -1;
-        }
-        int kept = keep_sheet(sheet, count);
-        for (int i = 0; i < count; ++i)
-            handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        refuse(name, "not enough memory to load it");
-        return -1;
-    }
+    return load_cells(name, count, across, down, w, h, handles);
 }
