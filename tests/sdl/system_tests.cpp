@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,8 +87,17 @@ TEST(Pacing, LimiterMakesUpShortDelaysWithoutBursts) {
     EXPECT_GE(limiter.plan(shown + 1 * ms), shown + zk::Limiter::min_gap_ns);
 }
 
+// Drops the window manager's own focus events, which can come at any time
+// under a loaded display server; the test's pushed ones name no window.
+int only_pushed_focus(void*, SDL_Event* e) {
+    return e->type != SDL_WINDOWEVENT || e->window.windowID == 0 ||
+           (e->window.event != SDL_WINDOWEVENT_FOCUS_GAINED &&
+            e->window.event != SDL_WINDOWEVENT_FOCUS_LOST);
+}
+
 TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
     fresh_frame();
+    SDL_SetEventFilter(only_pushed_focus, nullptr);
     EXPECT_EQ(sys_pump(), 0);
     SDL_Event lost{}, gained{};
     lost.type = gained.type = SDL_WINDOWEVENT;
@@ -102,6 +112,7 @@ TEST(Pump, HoldsWhileUnfocusedAndEndsOnClose) {
     EXPECT_EQ(sys_pump(), 0);
     later.join();
     EXPECT_GE(zk::now_ns() - start, 140'000'000) << "held until focus came back";
+    SDL_SetEventFilter(nullptr, nullptr);
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -243,17 +254,35 @@ TEST(Random, SameSeedSameNumbers) {
 
 }  // namespace
 
-TEST(Input, APressReleasedWithinOneFrameStillReadsOnce) {
-    SDL_Event down{}, up{};
-    down.type = SDL_KEYDOWN;
-    up.type = SDL_KEYUP;
-    down.key.keysym.scancode = up.key.keysym.scancode = SDL_SCANCODE_Z;
-    SDL_PushEvent(&down);
-    SDL_PushEvent(&up);
-    EXPECT_EQ(sys_pump(), 0);
+TEST(Input, KeysFasterThanFramesReadOneEdgePerFrame) {
+    // Each row: the Z events that arrive before each sample ('d' down, 'u'
+    // up), and what each sample must read.
+    struct Row {
+        const char* what;
+        std::vector<std::string> events;
+        std::vector<int> reads;
+    } rows[] = {
+        {"a tap within one frame reads once", {"du", "", ""}, {1, 0, 0}},
+        {"a second tap right after the first", {"du", "du", "", ""}, {1, 0, 1, 0}},
+        {"released and pressed again within a frame", {"d", "ud", "", "u", ""}, {1, 0, 1, 0, 0}},
+        {"a burst of taps ends where the key is",
+         {"dudud", "", "", "", "u", ""},
+         {1, 0, 1, 1, 0, 0}},
+        {"held across frames", {"d", "", "", "u", ""}, {1, 1, 1, 0, 0}},
+    };
     char keys[256];
-    inp_keyboard(keys);
-    EXPECT_EQ(keys[44], 1) << "a stalled frame must not lose the press";
-    inp_keyboard(keys);
-    EXPECT_EQ(keys[44], 0) << "and it counts for one sample only";
+    for (const Row& row : rows) {
+        inp_keyboard(keys);  // nothing left over from the row before
+        for (size_t i = 0; i < row.events.size(); ++i) {
+            for (char c : row.events[i]) {
+                SDL_Event e{};
+                e.type = c == 'd' ? SDL_KEYDOWN : SDL_KEYUP;
+                e.key.keysym.scancode = SDL_SCANCODE_Z;
+                SDL_PushEvent(&e);
+            }
+            EXPECT_EQ(sys_pump(), 0);
+            inp_keyboard(keys);
+            EXPECT_EQ(keys[44], row.reads[i]) << row.what << ", sample " << i;
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/key_edges.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/sdl/kit_sdl.h"
@@ -290,7 +291,12 @@ int dik_from_scancode(SDL_Scancode sc) {
     return sc >= 0 && sc < SDL_NUM_SCANCODES ? dik_of()[size_t(sc)] : 0;
 }
 
+// Keys by scancode: a physical key, whichever layout names it.
+static KeyEdges key_edges;
+static_assert(SDL_NUM_SCANCODES <= key_edge_slots);
+
 void input_start() {
+    key_edges_clear(key_edges);
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;  // no pads: keyboard only
     // The pads present at the start announce themselves as if just plugged
     // in; the first one is joypad 1.
@@ -304,14 +310,9 @@ void input_stop() {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-// Keys pressed since the last sample. A press and its release can both arrive
-// within one frame when the machine stalls; the game would never see that
-// key down, so such a key reads as down for one sample.
-static bool pressed_since_sample[SDL_NUM_SCANCODES];
-
 void input_event(const SDL_Event& e) {
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode < SDL_NUM_SCANCODES) {
-        pressed_since_sample[e.key.keysym.scancode] = true;
+    if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && !e.key.repeat) {
+        key_edges_event(key_edges, int(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
     } else if (e.type == SDL_JOYDEVICEADDED) {
         open_pad(e.jdevice.which);  // the pad just plugged in becomes joypad 1
     } else if (e.type == SDL_JOYDEVICEREMOVED && joystick &&
@@ -327,11 +328,8 @@ using namespace zk;
 
 int inp_keyboard(char keys[256]) {
     std::memset(device_keys, 0, sizeof device_keys);
-    int count = 0;
-    const Uint8* state = SDL_GetKeyboardState(&count);
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
-        bool down = (state && sc < count && state[sc]) || pressed_since_sample[sc];
-        pressed_since_sample[sc] = false;
+        bool down = key_edges_sample(key_edges, sc);
         if (down && dik_of()[size_t(sc)]) device_keys[dik_of()[size_t(sc)]] = 1;
     }
     if (keys) std::memcpy(keys, override_on ? override_keys : device_keys, 256);

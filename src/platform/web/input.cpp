@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/common/key_edges.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/web/kit_web.h"
@@ -176,10 +177,7 @@ constexpr PadRow pad_rows[] = {
 constexpr double stick_dead_zone = 10000.0 / 32767.0;
 constexpr double trigger_down = 0.5;
 
-bool keys_down[256];
-// A press and its release can both arrive between two samples when the page
-// stalls; such a key still reads as down once, as on the desktop.
-bool pressed_since_sample[256];
+KeyEdges key_edges;
 
 bool override_on = false;
 unsigned char override_keys[256];
@@ -212,25 +210,19 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void*) {
     int dik = dik_from_code(e->code);
     // Shortcuts of the browser (reload, close, history) keep working.
     if (e->ctrlKey || e->altKey || e->metaKey) {
-        if (type == EMSCRIPTEN_EVENT_KEYUP && dik) keys_down[dik] = false;
+        if (type == EMSCRIPTEN_EVENT_KEYUP && dik) key_edges_event(key_edges, dik, false);
         return EM_FALSE;
     }
     if (!dik) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
-        if (!e->repeat) {
-            pressed_since_sample[dik] = true;
-            if (dik == 0x57) toggle_fullscreen();
-        }
-        keys_down[dik] = true;
-    } else {
-        keys_down[dik] = false;
-    }
+    bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (down && !e->repeat && dik == 0x57) toggle_fullscreen();
+    key_edges_event(key_edges, dik, down);
     return kept(dik) ? EM_TRUE : EM_FALSE;
 }
 
 // Key releases that happen while the page has no focus never arrive.
 EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void*) {
-    std::memset(keys_down, 0, sizeof keys_down);
+    key_edges_release_all(key_edges);
     return EM_FALSE;
 }
 
@@ -316,8 +308,7 @@ void input_stop() {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, nullptr);
     emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, nullptr);
     emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE, nullptr);
-    std::memset(keys_down, 0, sizeof keys_down);
-    std::memset(pressed_since_sample, 0, sizeof pressed_since_sample);
+    key_edges_clear(key_edges);
     listening = false;
 }
 
@@ -327,8 +318,7 @@ using namespace zk;
 
 int inp_keyboard(char keys[256]) {
     for (int k = 0; k < 256; ++k) {
-        device_keys[k] = keys_down[k] || pressed_since_sample[k] ? 1 : 0;
-        pressed_since_sample[k] = false;
+        device_keys[k] = key_edges_sample(key_edges, k) ? 1 : 0;
     }
     if (keys) std::memcpy(keys, override_on ? override_keys : device_keys, 256);
     return 0;
