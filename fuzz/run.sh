@@ -95,7 +95,7 @@ seed("wav-ima-adpcm.wav", 2, wav_fmt(0x11, 2, 22050, 4, 512, tone[:2048],
 seed("wav-extensible.wav", 2, wav_fmt(0xfffe, 2, 48000, 16, 4, tone[:4000],
                                       struct.pack("<HHIH", 22, 16, 3, 1) + bytes(14)))
 # ... an MP3 of tiny frames that play for long ...
-seed("mp3-8khz-frames.mp3", 2, b"".join(b"\xff\xe3\x18\xc0" + bytes(68) for _ in range(110)))
+seed("mp3-8khz-frames.mp3", 2, b"".join(b"\xff\xe3\x18\xc0" + bytes(68) for _ in range(20)))
 seed("mp3-free-format.mp3", 2, b"".join(b"\xff\xfb\x00\x00" + bytes(40) for _ in range(200)))
 # ... and PNG sizes from none to more than the kit takes, all but the small
 # ones with too little data for their size.

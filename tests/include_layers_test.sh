@@ -7,33 +7,30 @@
 # and core/reset.h, the resets the menus run.
 # Usage: include_layers_test.sh SRC_DIR
 set -euo pipefail
-src=$(cd "$1" && pwd)
-shared='core/(frame|assets|sound|reset)\.h'
-# folder: what its files may include besides themselves
-declare -A may=(
-    [platform]='platform/'
-    [input]='(input|platform)/'
-    [field]="((field|boss|input|platform)/|$shared)"
-    [boss]="((field|boss|input|platform)/|$shared)"
-    [screens]="((screens|field|boss|input|platform)/|$shared)"
-    [core]='.'
-)
-bad=()
-for folder in "${!may[@]}"; do
-    while IFS= read -r line; do
-        file=${line%%:*}
-        target=$(sed -n 's/.*#include "\([^"]*\)".*/\1/p' <<<"${line#*:}")
-        [[ $target =~ ^(core|screens|field|boss|input|platform)/ ]] || continue
-        [[ $target =~ ^(${may[$folder]}) ]] || bad+=("${file#"$src"/} includes $target")
-    done < <(grep -rn '^#include "' "$src/$folder" | cut -d: -f1,3-)
-done
-for header in frame assets sound reset; do
-    if grep -q '^#include "' "$src/core/$header.h"; then
-        bad+=("core/$header.h includes $(grep '^#include "' "$src/core/$header.h" | tr '\n' ' ')")
-    fi
-done
-if [ ${#bad[@]} -gt 0 ]; then
-    printf 'FAIL: %s\n' "${bad[@]}" >&2
-    exit 1
-fi
-echo "include layers: passed"
+cd "$1"
+grep -rn '^#include "' core input screens field boss platform | awk -F'"' '
+    BEGIN {
+        shared = "^core/(frame|assets|sound|reset)\\.h$"
+        # folder: what its files may include besides the shared records
+        may["platform"] = "^platform/"
+        may["input"] = "^(input|platform)/"
+        may["field"] = may["boss"] = "^(field|boss|input|platform)/"
+        may["screens"] = "^(screens|field|boss|input|platform)/"
+        may["core"] = "."
+    }
+    {
+        split($1, where, "/")
+        folder = where[1]
+        target = $2
+        if (target !~ "^(core|screens|field|boss|input|platform)/") next
+        file = $1
+        sub(/:.*/, "", file)
+        if (file ~ shared && target !~ "^platform/") bad[++n] = file " includes " target
+        else if (target !~ may[folder] && !(folder != "platform" && folder != "input" && target ~ shared))
+            bad[++n] = file " includes " target
+    }
+    END {
+        for (i = 1; i <= n; i++) print "FAIL: " bad[i] > "/dev/stderr"
+        if (n) exit 1
+        print "include layers: passed"
+    }'

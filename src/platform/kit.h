@@ -55,7 +55,9 @@ int gfx_set_blend(int mode, int a);
 // Texture filtering of later scaled or rotated draws: 0 nearest, 1 bilinear.
 int gfx_set_filter(int mode);
 
-// Loads a PNG or JPEG image. flag is 0. A handle, or -1.
+// Loads a PNG or JPEG image. flag is 0. A handle, or -1: a file that is not
+// a whole PNG or JPEG, or whose pixels pass the kit's budgets, is refused
+// with a line on stderr saying why.
 int gfx_load(const char* path, int flag);
 
 // Loads an image and cuts it into `count` cells of w x h, `across` per row and
@@ -107,7 +109,9 @@ int dbg_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // ---- Sound ------------------------------------------------------------------
 
 // Loads a WAV or MP3 whole, with `buffers` play buffers (3). flag is -1.
-// A handle, or -1.
+// A handle, or -1: a file that is not a whole WAV or MP3, has WAV format
+// fields out of range, or would decode past the kit's budgets, is refused
+// with a line on stderr saying why.
 int snd_load(const char* path, int buffers, int flag);
 
 // Volume 0..255 of every play buffer of the sound.

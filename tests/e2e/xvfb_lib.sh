@@ -54,8 +54,10 @@ press() {
 }
 
 # Saves the game's window (WINDOW, its X id) or else the whole screen as a
-# PNG; a window's picture is in the game's own 640 x 480 coordinates.
-screenshot() { import -window "${WINDOW:-root}" "$1"; }
+# PNG; a window's picture is in the game's own 640 x 480 coordinates. On a
+# loaded machine one import was seen to stall for a minute: it gets 10 s, and
+# the callers that wait look again.
+screenshot() { timeout 10 import -window "${WINDOW:-root}" "$1"; }
 
 # Counts pixels of a PNG close to an RGB colour, optionally only inside a
 # crop geometry such as 300x50+150+100:
@@ -84,4 +86,20 @@ wait_for_colour() {
         sleep 0.5
     done
     echo "$n"
+}
+
+# Waits up to 5 s for the game (GAME_PID) to end. Sets GAME_STATUS to its
+# exit status and clears GAME_PID; GAME_STATUS is "running" if it did not end.
+await_exit() {
+    for _ in $(seq 50); do
+        kill -0 "$GAME_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+        GAME_STATUS=running
+        return
+    fi
+    GAME_STATUS=0
+    wait "$GAME_PID" || GAME_STATUS=$?
+    GAME_PID=
 }

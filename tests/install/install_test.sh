@@ -60,9 +60,9 @@ win=$(wait_window zanverk) || fail "no game window; stderr: $(cat "$out/stderr.t
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 # The title is drawn in red; with no data the game would not get past its
-# loading screen. Loading takes a while on a busy machine, so look again
-# until it shows.
-n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
+# loading screen. Loading takes a while on a busy machine (over a minute on
+# two cores shared by several builds), so look again until it shows.
+n=$(wait_for_colour "$out/title.png" 200 150 255 0 0)
 echo "title: $n red pixels"
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
 
@@ -74,14 +74,9 @@ echo "fonts open: $fonts"
 
 # Held for a few frames: the game reads the keys' state once a frame.
 press Escape
-for _ in $(seq 50); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit on Escape"
-wait "$GAME_PID" && status=0 || status=$?
-GAME_PID=
-[ "$status" -eq 0 ] || fail "exit status $status; stderr: $(cat "$out/stderr.txt")"
+await_exit
+[ "$GAME_STATUS" != running ] || fail "the game did not quit on Escape"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS; stderr: $(cat "$out/stderr.txt")"
 # The kit says so when it misses its face aliases; from the installed layout it must not.
 if grep -q "zanverk-fonts.conf not found" "$out/stderr.txt"; then
     fail "the installed game did not find its face aliases"

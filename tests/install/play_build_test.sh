@@ -40,17 +40,13 @@ cd "$build"
 GAME_PID=$!
 win=$(wait_window zanverk) || fail "no game window; stderr: $(cat "$out/stderr.txt")"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-n=$(wait_for_colour "$out/title.png" 200 60 255 0 0)
+# Loading takes over a minute on a busy machine.
+n=$(wait_for_colour "$out/title.png" 200 150 255 0 0)
 [ "$n" -ge 200 ] || fail "title: expected at least 200 red pixels in $out/title.png, saw $n"
 press Escape
-for _ in $(seq 50); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not quit on Escape"
-wait "$GAME_PID" && status=0 || status=$?
-GAME_PID=
-[ "$status" -eq 0 ] || fail "exit status $status; stderr: $(cat "$out/stderr.txt")"
+await_exit
+[ "$GAME_STATUS" != running ] || fail "the game did not quit on Escape"
+[ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS; stderr: $(cat "$out/stderr.txt")"
 if grep -q "cannot load" "$out/stderr.txt"; then
     fail "the play build misses data: $(grep "cannot load" "$out/stderr.txt")"
 fi

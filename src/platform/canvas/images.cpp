@@ -111,10 +111,6 @@ void forget_images() {
     pixels_held = 0;
 }
 
-uint64_t stored_pixels() {
-    return pixels_held;
-}
-
 }  // namespace zk
 
 using namespace zk;

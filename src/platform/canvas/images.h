@@ -10,11 +10,11 @@
 
 namespace zk {
 
-// What the kit keeps of the pictures, counted in decoded pixels (4 bytes
-// each): one picture may have this many, whatever its copies ...
+// What the kit keeps of the pictures, counted in pixels of 4 bytes: one
+// picture may be this large ...
 constexpr uint64_t picture_pixels_max = uint64_t(4) << 20;  // 2048 x 2048
 // ... and every copy of every picture together this many (64 MB). The
-// game's own pictures take about a million; the picture is 640 x 480.
+// game's own pictures take about a million; the screen is 640 x 480.
 constexpr uint64_t store_pixels_max = uint64_t(16) << 20;
 // The largest image file read at all.
 constexpr size_t image_file_max = size_t(32) << 20;
@@ -44,8 +44,5 @@ Source source_of(const Image& image, int trans);
 
 // Forgets every image (their handles draw nothing after).
 void forget_images();
-
-// Decoded pixels held by the store, every copy counted.
-uint64_t stored_pixels();
 
 }  // namespace zk
