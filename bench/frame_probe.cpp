@@ -7,7 +7,9 @@
 //   - the process's processor time, all threads (getrusage), per frame and as
 //     a share of one core, and how much of it the main thread took;
 //   - the present time: the wall time spent in the handing-over calls
-//     (texture upload, copy, flush, blit, fill) and the showing call itself;
+//     (texture upload, copy, flush, blit, fill) since the last frame was
+//     shown, and the showing call itself (a blit made while drawing, such as
+//     a text rendered anew, counts too);
 //   - the interval between shown frames, which is what the player sees;
 //   - resident memory at the end (VmRSS) and its peak (VmHWM);
 //   - how long after the process started its fourth frame (the title's
@@ -272,6 +274,10 @@ int SDL_RenderFlush(SDL_Renderer* r) {
 }
 int SDL_FillRect(SDL_Surface* s, const SDL_Rect* r, Uint32 c) {
     return handing<int (*)(SDL_Surface*, const SDL_Rect*, Uint32)>("SDL_FillRect", s, r, c);
+}
+int SDL_UpperBlit(SDL_Surface* s, const SDL_Rect* sr, SDL_Surface* d, SDL_Rect* dr) {
+    return handing<int (*)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*)>("SDL_UpperBlit",
+                                                                                    s, sr, d, dr);
 }
 int SDL_UpperBlitScaled(SDL_Surface* s, const SDL_Rect* sr, SDL_Surface* d, SDL_Rect* dr) {
     return handing<int (*)(SDL_Surface*, const SDL_Rect*, SDL_Surface*, SDL_Rect*)>(

@@ -218,23 +218,18 @@ void resize_and_fullscreen(int frame, report& r) {
     }
 }
 
+// On SDL's renderer (the one the environment names) and on the window's own
+// surface, which is made anew at each change of size.
 TEST(Devices, WindowResizedAndMadeFullscreenMidSpell) {
-    device_run run;
-    run.at_frame = resize_and_fullscreen;
-    report r = play(run);
-    expect_same_game(r);
-    EXPECT_EQ(r["fullscreen"], "1");
-}
-
-// The same on the window's own surface, which is made anew at each change of
-// size, whatever renderer the environment names.
-TEST(Devices, WindowResizedAndMadeFullscreenOnTheWindowSurface) {
-    device_run run;
-    run.before_start = [] { zk::set_presenter(zk::PresenterChoice::surface); };
-    run.at_frame = resize_and_fullscreen;
-    report r = play(run);
-    expect_same_game(r);
-    EXPECT_EQ(r["fullscreen"], "1");
+    for (auto choice : {zk::PresenterChoice::automatic, zk::PresenterChoice::surface}) {
+        SCOPED_TRACE(choice == zk::PresenterChoice::surface ? "window surface" : "renderer");
+        device_run run;
+        run.before_start = [choice] { zk::set_presenter(choice); };
+        run.at_frame = resize_and_fullscreen;
+        report r = play(run);
+        expect_same_game(r);
+        EXPECT_EQ(r["fullscreen"], "1");
+    }
 }
 
 // A GPU renderer tried where OpenGL may be a software rasteriser (it is
