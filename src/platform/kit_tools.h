@@ -23,6 +23,10 @@ void kit_override_input(int enabled, const unsigned char keys[256], int pad);
 // inp_pad, whether or not an override was in force.
 void kit_device_input(unsigned char keys[256], int* pad);
 
+// SDL kit: waits until every long sound still decoding beside the game is
+// ready or refused, so that what snd_play answers says whether it loaded.
+void kit_wait_sounds();
+
 // SDL kit: the picture last shown by sys_present as the bytes of a PNG file.
 // 0 on success, -1 on failure (nothing shown yet, or no memory): png empty.
 int kit_shown_png(std::vector<unsigned char>& png);

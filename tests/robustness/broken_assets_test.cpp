@@ -116,6 +116,7 @@ int load_check() {
     kit_set_pacing(0);
     if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) return 1;
     load_assets();
+    kit_wait_sounds();  // the music decodes beside the game: wait for its verdict
     int backdrop = magenta_backdrop();
     std::map<int, std::string> owner[2];  // handle to path, images and sounds
     for (const asset_case& a : assets) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/kit.h"
+#include "platform/kit_tools.h"
 #include "support.h"
 
 namespace {
@@ -68,6 +69,28 @@ TEST(Sound, StoppingOneSoundLeavesTheOthers) {
     EXPECT_EQ(snd_is_playing(a), 0);
     EXPECT_EQ(snd_is_playing(b), 1);
     snd_stop(b);
+}
+
+// Music decodes beside the game: snd_load returns at once, and a play asked
+// for meanwhile starts from the beginning once the sound is ready, unless a
+// stop called it off.
+TEST(Sound, ALongSoundPlaysOnceDecodedUnlessStoppedMeanwhile) {
+    std::string music = write_wav("music.wav", 30000);  // 5.3 MB at the device's format
+    int played = snd_load(music.c_str(), 3, -1), stopped = snd_load(music.c_str(), 3, -1);
+    ASSERT_GE(played, 0);
+    ASSERT_GE(stopped, 0);
+    EXPECT_EQ(snd_set_volume(128, played), 0);
+    EXPECT_EQ(snd_is_playing(played), 0);
+    EXPECT_EQ(snd_play(played, 3, 1), 0);
+    EXPECT_EQ(snd_is_playing(played), 1) << "asked for, it counts as playing";
+    EXPECT_EQ(snd_play(stopped, 3, 1), 0);
+    EXPECT_EQ(snd_stop(stopped), 0);
+    EXPECT_EQ(snd_is_playing(stopped), 0);
+    kit_wait_sounds();
+    EXPECT_EQ(snd_is_playing(played), 1) << "and really plays once decoded";
+    EXPECT_EQ(snd_is_playing(stopped), 0) << "the stop called its play off";
+    EXPECT_EQ(snd_stop(played), 0);
+    EXPECT_EQ(snd_is_playing(played), 0);
 }
 
 TEST(Sound, BadHandlesAndFilesGiveMinusOne) {

@@ -30,6 +30,9 @@ bool text_start();
 void text_stop();
 void sound_start();
 void sound_stop();
+// Takes over the sounds whose decode has finished (all of them, waiting,
+// if `wait`): once a frame, so that music asked for meanwhile starts.
+void settle_sounds(bool wait);
 void input_start();
 void input_stop();
 void input_event(const SDL_Event& event);

@@ -409,6 +409,7 @@ int sys_pump() {
         limiter.reset();
         probe.restart();
     }
+    settle_sounds(false);
     return 0;
 }
 
