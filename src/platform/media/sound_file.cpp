@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/media/media_file.h"
+
 namespace zk {
 
 namespace {
@@ -210,6 +212,28 @@ uint64_t decoded_bytes(const SoundInfo& info, int rate, int channels, int sample
 
 uint64_t decoded_budget(SoundKind kind) {
     return kind == SoundKind::mp3 ? mp3_decoded_budget : wav_decoded_budget;
+}
+
+bool read_sound_within_budget(const char* path, const DeviceFormat& device, uint64_t in_use,
+                              std::vector<uint8_t>& bytes, uint64_t& decoded, std::string& why) {
+    SoundInfo info;
+    if (!read_media_file(path, sound_file_max, bytes, why) ||
+        !inspect_sound(bytes.data(), bytes.size(), info, why))
+        return false;
+    decoded = decoded_bytes(info, device.rate, device.channels, device.sample_bytes);
+    if (decoded > decoded_budget(info.kind)) {
+        why = "it would take " + megabytes(decoded) + " decoded, more than the kit keeps for " +
+              (info.kind == SoundKind::wav ? "a WAV (" : "an MP3 (") +
+              megabytes(decoded_budget(info.kind)) + ")";
+        return false;
+    }
+    if (in_use + decoded > sounds_decoded_budget) {
+        why = "its " + megabytes(decoded) + " decoded would pass the kit's budget for all " +
+              "sounds (" + megabytes(sounds_decoded_budget) + ", of which " + megabytes(in_use) +
+              " are in use)";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace zk

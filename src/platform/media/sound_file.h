@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zk {
 
@@ -46,5 +47,17 @@ uint64_t decoded_bytes(const SoundInfo& info, int rate, int channels, int sample
 
 // The budget of one sound of this kind.
 uint64_t decoded_budget(SoundKind kind);
+
+// A device's format: the samples a kit's sounds are decoded to.
+struct DeviceFormat {
+    int rate = 0, channels = 0, sample_bytes = 0;
+};
+
+// Reads a sound file and checks it before any decoder sees its bytes: a
+// sound the kit takes, whose `decoded` size at the device's format fits its
+// kind's budget and, beside the `in_use` bytes of the sounds already
+// loaded, the budget of all sounds. false with `why` otherwise.
+bool read_sound_within_budget(const char* path, const DeviceFormat& device, uint64_t in_use,
+                              std::vector<uint8_t>& bytes, uint64_t& decoded, std::string& why);
 
 }  // namespace zk

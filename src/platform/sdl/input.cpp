@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/input_front.h"
 #include "platform/common/key_edges.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
@@ -228,12 +229,6 @@ const std::array<unsigned char, SDL_NUM_SCANCODES>& dik_of() {
 SDL_GameController* controller = nullptr;
 SDL_Joystick* joystick = nullptr;  // the controller's, or a raw one
 
-bool override_on = false;
-unsigned char override_keys[256];
-int override_pad = 0;
-unsigned char device_keys[256];
-int device_pad = 0;
-
 void close_pad() {
     if (controller)
         SDL_GameControllerClose(controller);
@@ -322,36 +317,16 @@ void input_event(const SDL_Event& e) {
     }
 }
 
-}  // namespace zk
-
-using namespace zk;
-
-int inp_keyboard(char keys[256]) {
-    std::memset(device_keys, 0, sizeof device_keys);
+void read_device_keys(unsigned char keys[256]) {
+    std::memset(keys, 0, 256);
     for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
         bool down = key_edges_sample(key_edges, sc);
-        if (down && dik_of()[size_t(sc)]) device_keys[dik_of()[size_t(sc)]] = 1;
+        if (down && dik_of()[size_t(sc)]) keys[dik_of()[size_t(sc)]] = 1;
     }
-    if (keys) std::memcpy(keys, override_on ? override_keys : device_keys, 256);
-    return 0;
 }
 
-int inp_pad(int pad) {
-    if (pad != 1) return 0;
-    device_pad = read_pad_bits();
-    return override_on ? override_pad : device_pad;
+int read_device_pad() {
+    return read_pad_bits();
 }
 
-void kit_override_input(int enabled, const unsigned char keys[256], int pad) {
-    override_on = enabled != 0;
-    if (keys)
-        std::memcpy(override_keys, keys, 256);
-    else
-        std::memset(override_keys, 0, 256);
-    override_pad = pad;
-}
-
-void kit_device_input(unsigned char keys[256], int* pad) {
-    if (keys) std::memcpy(keys, device_keys, 256);
-    if (pad) *pad = device_pad;
-}
+}  // namespace zk

@@ -38,10 +38,7 @@ void input_stop();
 void input_event(const SDL_Event& event);
 void random_start();
 
-// Called by sys_present on the back buffer before it is shown.
-void text_draw_log();
-// Called after each present: ages the cache of rendered texts.
-void text_frame_done();
+// text_draw_log and text_frame_done: platform/common/text_front.h.
 
 // ---- Seams for the kit's tests and benchmarks ----
 

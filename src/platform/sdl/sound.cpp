@@ -80,39 +80,12 @@ void refuse(const char* path, const char* why) {
     std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
 }
 
-// The sound's bytes at the device's format, as SDL_mixer will hold them.
-uint64_t decoded_size(const SoundInfo& info) {
+// The device's format, as SDL_mixer will hold the sounds.
+DeviceFormat device_format() {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) return 0;
-    return decoded_bytes(info, rate, channels, SDL_AUDIO_BITSIZE(format) / 8);
-}
-
-// The file's bytes if they are a sound the kit takes. Read and checked before
-// SDL sees them: SDL takes a WAV's format fields as they come (a rate of
-// 1 Hz overran its conversion buffer), allocates what a chunk claims, and
-// decodes a sound whole, however long; SDL_mixer's other loaders leak on
-// some damaged files.
-bool sound_bytes(const char* path, std::vector<uint8_t>& bytes, uint64_t& decoded,
-                 std::string& why) {
-    SoundInfo info;
-    if (!read_media_file(path, sound_file_max, bytes, why) ||
-        !inspect_sound(bytes.data(), bytes.size(), info, why))
-        return false;
-    decoded = decoded_size(info);
-    if (decoded > decoded_budget(info.kind)) {
-        why = "it would take " + megabytes(decoded) + " decoded, more than the kit keeps for " +
-              (info.kind == SoundKind::wav ? "a WAV (" : "an MP3 (") +
-              megabytes(decoded_budget(info.kind)) + ")";
-        return false;
-    }
-    if (decoded_in_all + decoded > sounds_decoded_budget) {
-        why = "its " + megabytes(decoded) + " decoded would pass the kit's budget for all " +
-              "sounds (" + megabytes(sounds_decoded_budget) + ", of which " +
-              megabytes(decoded_in_all) + " are in use)";
-        return false;
-    }
-    return true;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return DeviceFormat{};
+    return DeviceFormat{rate, channels, SDL_AUDIO_BITSIZE(format) / 8};
 }
 
 bool plays_chunk(const Sound& s, int channel) {
@@ -236,7 +209,11 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         std::vector<uint8_t> bytes;
         uint64_t decoded = 0;
         std::string why;
-        if (!sound_bytes(name, bytes, decoded, why)) {
+        // Checked before SDL sees the bytes: SDL takes a WAV's format fields
+        // as they come (a rate of 1 Hz overran its conversion buffer),
+        // allocates what a chunk claims, and decodes a sound whole, however
+        // long; SDL_mixer's other loaders leak on some damaged files.
+        if (!read_sound_within_budget(name, device_format(), decoded_in_all, bytes, decoded, why)) {
             refuse(name, why.c_str());
             return -1;
         }

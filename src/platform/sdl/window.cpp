@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
+#include "platform/common/text_front.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/sdl/data_folder.h"
@@ -438,7 +439,7 @@ int sys_present() {
     canvas_swap();
     core.shown_any = true;
     core.frame++;
-    text_frame_done();
+    text_frame_done(core.frame);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/common/input_front.h"
 #include "platform/common/key_edges.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
@@ -179,12 +180,6 @@ constexpr double trigger_down = 0.5;
 
 KeyEdges key_edges;
 
-bool override_on = false;
-unsigned char override_keys[256];
-int override_pad = 0;
-unsigned char device_keys[256];
-int device_pad = 0;
-
 int pad_index = -1;  // the browser's index of joypad 1, -1 for none
 bool listening = false;
 
@@ -312,34 +307,12 @@ void input_stop() {
     listening = false;
 }
 
+void read_device_keys(unsigned char keys[256]) {
+    for (int k = 0; k < 256; ++k) keys[k] = key_edges_sample(key_edges, k) ? 1 : 0;
+}
+
+int read_device_pad() {
+    return read_pad_bits();
+}
+
 }  // namespace zk
-
-using namespace zk;
-
-int inp_keyboard(char keys[256]) {
-    for (int k = 0; k < 256; ++k) {
-        device_keys[k] = key_edges_sample(key_edges, k) ? 1 : 0;
-    }
-    if (keys) std::memcpy(keys, override_on ? override_keys : device_keys, 256);
-    return 0;
-}
-
-int inp_pad(int pad) {
-    if (pad != 1) return 0;
-    device_pad = read_pad_bits();
-    return override_on ? override_pad : device_pad;
-}
-
-void kit_override_input(int enabled, const unsigned char keys[256], int pad) {
-    override_on = enabled != 0;
-    if (keys)
-        std::memcpy(override_keys, keys, 256);
-    else
-        std::memset(override_keys, 0, 256);
-    override_pad = pad;
-}
-
-void kit_device_input(unsigned char keys[256], int* pad) {
-    if (keys) std::memcpy(keys, device_keys, 256);
-    if (pad) *pad = device_pad;
-}

@@ -19,10 +19,7 @@ void sound_stop();
 void input_start();
 void input_stop();
 
-// Called by sys_present on the picture before it is shown.
-void text_draw_log();
-// Called after each present: ages the cache of rendered texts.
-void text_frame_done(uint64_t frame);
+// text_draw_log and text_frame_done: platform/common/text_front.h.
 
 // Whether sys_present puts every picture on the page (the default), or only
 // show_last_picture does (the test mode, which runs faster than any display).

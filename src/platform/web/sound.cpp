@@ -31,32 +31,7 @@ uint64_t decoded_in_all = 0;
 // The browser decodes a sound whole, to 32-bit float samples at its own rate
 // (48 kHz here, the decoder's), in as many channels as the file has: two at
 // most for the game's files, and counted as two.
-constexpr int browser_rate = 48000, browser_channels = 2, browser_sample_bytes = 4;
-
-// The file's bytes if they are a sound the kit takes, checked before the
-// browser's decoder sees them: a WAV at 1 Hz would decode to gigabytes at
-// the browser's rate.
-bool sound_bytes(const char* path, std::vector<uint8_t>& bytes, uint64_t& decoded,
-                 std::string& why) {
-    SoundInfo info;
-    if (!read_media_file(path, sound_file_max, bytes, why) ||
-        !inspect_sound(bytes.data(), bytes.size(), info, why))
-        return false;
-    decoded = decoded_bytes(info, browser_rate, browser_channels, browser_sample_bytes);
-    if (decoded > decoded_budget(info.kind)) {
-        why = "it would take " + megabytes(decoded) + " decoded, more than the kit keeps for " +
-              (info.kind == SoundKind::wav ? "a WAV (" : "an MP3 (") +
-              megabytes(decoded_budget(info.kind)) + ")";
-        return false;
-    }
-    if (decoded_in_all + decoded > sounds_decoded_budget) {
-        why = "its " + megabytes(decoded) + " decoded would pass the kit's budget for all " +
-              "sounds (" + megabytes(sounds_decoded_budget) + ", of which " +
-              megabytes(decoded_in_all) + " are in use)";
-        return false;
-    }
-    return true;
-}
+constexpr DeviceFormat browser_format{48000, 2, 4};
 
 bool known(int handle) {
     return handle >= 1 && handle <= loaded;
@@ -83,7 +58,8 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
     std::vector<uint8_t> bytes;
     std::string why = "the kit is not started";
     uint64_t decoded = 0;
-    if (!kit_up || !path || !sound_bytes(path, bytes, decoded, why)) {
+    if (!kit_up || !path ||
+        !read_sound_within_budget(path, browser_format, decoded_in_all, bytes, decoded, why)) {
         std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)",
                      why.c_str());
         return -1;
