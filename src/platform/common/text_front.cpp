@@ -97,9 +97,14 @@ bool format(std::string& out, const char* fmt, va_list args) {
 
 }  // namespace
 
-void text_front_stop() {
+bool text_start() {
+    return fonts_start();
+}
+
+void text_stop() {
     rendered.clear();
     log_lines.clear();
+    fonts_stop();
 }
 
 void text_frame_done(uint64_t frame) {

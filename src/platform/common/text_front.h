@@ -30,6 +30,9 @@ struct TextPicture {
 
 // ---- What each kit provides ----
 
+// Opens and closes the kit's faces.
+bool fonts_start();
+void fonts_stop();
 // Whether the kit is up and may draw.
 bool text_can_draw();
 // Empty when no face could be opened or the text has nothing to draw.
@@ -42,8 +45,10 @@ int line_height(const TextStyle& style);
 
 // ---- Shared ----
 
-// Forgets every rendered text and the log (when the kit ends).
-void text_front_stop();
+// The text part's lifetime, in the kit's start and end: the faces, and
+// every rendered text and the log forgotten at the end.
+bool text_start();
+void text_stop();
 // Called by the kit on the picture before it is shown.
 void text_draw_log();
 // Called after each present with the presents so far: ages the cache.

@@ -25,9 +25,8 @@ struct Core {
 extern Core core;
 
 // Lifetimes of the parts, in the order sys_init starts them (the drawing's,
-// draw_start and draw_stop, are the shared canvas's: platform/canvas/draw.h).
-bool text_start();
-void text_stop();
+// draw_start and draw_stop, are the shared canvas's: platform/canvas/draw.h;
+// the text's, text_start and text_stop: platform/common/text_front.h).
 void sound_start();
 void sound_stop();
 // Takes over the sounds whose decode has finished (all of them, waiting,

@@ -1,5 +1,5 @@
-// Text: the kit's shared text front (platform/common/text_front) over
-// SDL_ttf and the faces fontconfig finds, and the text part's lifetime.
+// Pictures of texts for the kit's shared text front
+// (platform/common/text_front), on SDL_ttf and the faces fontconfig finds.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -81,15 +81,6 @@ int line_height(const TextStyle& f) {
 
 bool text_can_draw() {
     return core.up;
-}
-
-bool text_start() {
-    return fonts_start();
-}
-
-void text_stop() {
-    text_front_stop();
-    fonts_stop();
 }
 
 }  // namespace zk

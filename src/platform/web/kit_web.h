@@ -11,9 +11,8 @@ namespace zk {
 // Between a successful sys_init and sys_end.
 extern bool kit_up;
 
-// Lifetimes of the parts, in the order sys_init starts them.
-bool text_start();
-void text_stop();
+// Lifetimes of the parts, in the order sys_init starts them (the text's,
+// text_start and text_stop: platform/common/text_front.h).
 void sound_start();
 void sound_stop();
 void input_start();

@@ -15,7 +15,11 @@
 
 namespace zk {
 bool kit_up = false;
+
+bool text_can_draw() {
+    return kit_up;
 }
+}  // namespace zk
 
 using namespace zk;
 
