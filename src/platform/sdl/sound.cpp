@@ -11,8 +11,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/kit.h"
@@ -34,7 +32,9 @@ struct Decode {
     Mix_Chunk* chunk = nullptr;
     std::string error;
     std::atomic<bool> done{false};
-    std::thread worker;
+    // An SDL thread: SDL frees the error text a failed decode leaves in the
+    // thread's own storage only for threads it started itself.
+    SDL_Thread* worker = nullptr;
 };
 
 struct Sound {
@@ -110,13 +110,15 @@ Mix_Chunk* decode_chunk(const std::vector<uint8_t>& bytes, std::string& error) {
     return chunk;
 }
 
-void decode_aside(Decode* d) {
+int decode_aside(void* data) {
+    Decode* d = static_cast<Decode*>(data);
     try {
         d->chunk = decode_chunk(d->bytes, d->error);
     } catch (const std::bad_alloc&) {
         d->error = "not enough memory to decode it";
     }
     d->done.store(true, std::memory_order_release);
+    return 0;
 }
 
 int start_play(Sound& s, int type) {
@@ -132,7 +134,7 @@ int start_play(Sound& s, int type) {
 void settle(Sound& s, bool wait) {
     Decode* d = s.decoding.get();
     if (!d || (!wait && !d->done.load(std::memory_order_acquire))) return;
-    if (d->worker.joinable()) d->worker.join();
+    if (d->worker) SDL_WaitThread(d->worker, nullptr);
     if (d->chunk) {
         s.chunk = d->chunk;
         if (s.volume >= 0) Mix_VolumeChunk(s.chunk, s.volume);
@@ -240,11 +242,8 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         sounds.push_back(std::move(s));
         decoded_in_all += decoded;
         if (aside) {
-            try {
-                aside->worker = std::thread(decode_aside, aside);
-            } catch (const std::system_error&) {
-                decode_aside(aside);  // no thread to spare: decoded here, as effects are
-            }
+            aside->worker = SDL_CreateThread(decode_aside, "zanverk-decode", aside);
+            if (!aside->worker) decode_aside(aside);  // no thread to spare: decoded here
         }
         return int(sounds.size()) - 1 + first_handle;
     } catch (const std::bad_alloc&) {
