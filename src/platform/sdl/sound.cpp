@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -92,9 +93,14 @@ bool plays_chunk(const Sound& s, int channel) {
     return Mix_Playing(channel) && Mix_GetChunk(channel) == s.chunk;
 }
 
+// One decode at a time: SDL_mixer does not say that its loaders may run on
+// two threads at once.
+std::mutex decoding;
+
 // The decode itself. Closes its source here: SDL_mixer does not close it on
 // every failure (an MP3 of a lone frame header leaked it).
 Mix_Chunk* decode_chunk(const std::vector<uint8_t>& bytes, std::string& error) {
+    std::lock_guard<std::mutex> one_at_a_time(decoding);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (rw) SDL_RWclose(rw);
