@@ -108,14 +108,15 @@ seed("png-16bit-grey-alpha.png", 1 | 1 << 2, png(20, 10, 4, 16, (b"\x00" + b"\x1
 PY
 
 echo "fuzz: corpus of $(find "$corpus" -type f | wc -l) files before the run"
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
+export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A small quarantine reuses memory the allocator has mapped already (with the
 # default, every input's buffers fault in fresh pages), and short allocation
 # stacks spare an unwinding per malloc: together about three times the
-# executions. A crash's own stack stays whole; rerun its input for longer
-# allocation stacks.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5}
+# executions. They are unwound the slow way, through the system's libraries
+# built without frame pointers, so that a leak's stack names the library that
+# made it (fuzz/lsan.supp); the executions are the same.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5:fast_unwind_on_malloc=0}
 cd "$build"
 ./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
     -dict="$root/fuzz/media.dict" \
