@@ -31,5 +31,5 @@ fi
 
 ZANVERK_SITE=$PWD/build-web ZANVERK_SIM=$PWD/$desktop/zanverk-sim \
     ZANVERK_SCRIPTS=$PWD/tools/sim/scripts ZANVERK_WEB_OUT=$PWD/$cache/web-test \
-    node --test --test-reporter=spec "$cache/npm/browser_test.mjs"
+    node --test "$cache/npm/browser_test.mjs"
 echo "screenshot of the page in play: $cache/web-test/web-play.png"
