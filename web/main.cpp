@@ -10,6 +10,7 @@
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,14 +69,6 @@ std::string parameter(const char* key, const char* otherwise) {
     std::string s(v);
     std::free(v);
     return s;
-}
-
-bool whole_number(const std::string& text, unsigned long long& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-        text.size() > 19)
-        return false;
-    value = std::strtoull(text.c_str(), nullptr, 10);
-    return true;
 }
 
 // The closing line of the runner, and the end of the page's run.
@@ -166,13 +159,8 @@ bool read_test_settings() {
     test.on = !name.empty() || !seed.empty() || !frames.empty();
     if (!test.on) return true;
     try {
-        unsigned long long value = 1;
-        if (!seed.empty() && !whole_number(seed, value))
-            throw usage_error("seed " + seed + ": not a whole number");
-        kit_seed(value);
-        if (!frames.empty() && (!whole_number(frames, value) || value > 100000000))
-            throw usage_error("frames " + frames + ": not a whole number of frames");
-        test.frames = frames.empty() ? 0 : int(value);
+        kit_seed(seed.empty() ? 1 : parse_number("seed", seed, 0, UINT64_MAX));
+        test.frames = frames.empty() ? 0 : int(parse_number("frames", frames, 0, INT32_MAX));
         if (!name.empty()) test.script = read_input_script(file);
     } catch (const usage_error& e) {
         std::fprintf(stderr, "zanverk-sim: %s\n", e.what());

@@ -40,8 +40,8 @@ std::string shown_path(const std::string& path) {
 
 // Whole decimal numbers only: "12abc", "-3" and "" are all refused, so a
 // typo never quietly becomes a different run.
-static uint64_t parse_number(const std::string& option, const std::string& text, uint64_t min,
-                             uint64_t max) {
+uint64_t parse_number(const std::string& option, const std::string& text, uint64_t min,
+                      uint64_t max) {
     uint64_t value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);

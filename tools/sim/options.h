@@ -33,6 +33,11 @@ struct sim_options {
 
 sim_options parse_options(int argc, char** argv);
 
+// A whole decimal number from min to max given for `option`; a usage_error
+// naming it otherwise.
+uint64_t parse_number(const std::string& option, const std::string& text, uint64_t min,
+                      uint64_t max);
+
 // Refuses an output that names the --input file or the file of another
 // output: writing it would destroy what the run reads or writes.
 void check_output_names(const sim_options& options);
