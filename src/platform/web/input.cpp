@@ -284,27 +284,26 @@ int dik_from_code(const char* code) {
     return 0;
 }
 
-void input_start() {
-    if (listening) return;
+// Hands the page's key, focus and pad events to the kit, or takes them away.
+static void listen(bool on) {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, on_key);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, on_key);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, on_blur);
-    emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, on_pad_connected);
-    emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE, on_pad_disconnected);
-    listening = true;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, on ? on_key : nullptr);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, on ? on_key : nullptr);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, on ? on_blur : nullptr);
+    emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, on ? on_pad_connected : nullptr);
+    emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE,
+                                                on ? on_pad_disconnected : nullptr);
+    listening = on;
+}
+
+void input_start() {
+    if (!listening) listen(true);
 }
 
 void input_stop() {
     if (!listening) return;
-    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_gamepadconnected_callback(nullptr, EM_TRUE, nullptr);
-    emscripten_set_gamepaddisconnected_callback(nullptr, EM_TRUE, nullptr);
+    listen(false);
     key_edges_clear(key_edges);
-    listening = false;
 }
 
 void read_device_keys(unsigned char keys[256]) {
