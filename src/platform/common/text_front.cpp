@@ -45,13 +45,18 @@ const TextPicture* rendered_text(const TextStyle& f, const char* text, unsigned 
     char head[96];
     std::snprintf(head, sizeof head, "%d|%d|%d|%06x|%06x|", f.size, f.thickness, f.type, colour,
                   edge);
-    std::string key = f.face + '\x1f' + head + text;
+    // The key's buffer is kept: menus look up the same texts every frame.
+    static std::string key;
+    key.assign(f.face);
+    key += '\x1f';
+    key += head;
+    key += text;
     auto it = rendered.find(key);
     if (it == rendered.end()) {
         TextPicture picture = render_text(f, text, colour, edge);
         if (picture.px.empty()) return nullptr;
         if (rendered.size() >= rendered_max) forget_oldest();
-        it = rendered.emplace(std::move(key), Rendered{std::move(picture), 0}).first;
+        it = rendered.emplace(key, Rendered{std::move(picture), 0}).first;
     }
     it->second.used = frame_now;
     return &it->second.picture;
@@ -78,6 +83,7 @@ bool format(std::string& out, const char* fmt, va_list args) {
     va_list again;
     va_copy(again, args);
     bool fits = true;
+    out.clear();
     try {
         char small[256];
         int n = std::vsnprintf(small, sizeof small, fmt, args);
@@ -171,7 +177,7 @@ int txt_draw_format(int x, int y, unsigned colour, const char* fmt, ...) {
     if (!fmt) return -1;
     va_list args;
     va_start(args, fmt);
-    std::string text;
+    static std::string text;  // kept, as the cache's key
     bool fits = format(text, fmt, args);
     va_end(args);
     return fits ? draw_text(font, x, y, text.c_str(), colour, 0) : -1;
