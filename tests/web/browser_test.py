@@ -90,7 +90,9 @@ class ThePage(PageCase):
 
 class TheSameGameAsTheDesktop(PageCase):
     def test_each_spells_scripted_game_ends_on_the_runners_hash(self):
-        for spell in range(1, 10):
+        spells = int(subprocess.run([SIM, "--spell-count"], capture_output=True, text=True,
+                                    check=True).stdout)
+        for spell in range(1, spells + 1):
             with self.subTest(spell=spell):
                 script = os.path.abspath(os.path.join(SCRIPTS, f"stage{spell}.txt"))
                 seed = 1000 + spell
