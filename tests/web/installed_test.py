@@ -5,6 +5,10 @@ alone is told how to get the sound.
     /usr/bin/python3 -m unittest installed_test     (from tests/web; see run.sh)
 """
 
+import os
+import re
+import shutil
+import tempfile
 import unittest
 
 import cdp
@@ -50,6 +54,44 @@ class Installed(PageCase):
         page.set_offline(True)
         page.reload()
         wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title offline")
+        self.assertEqual(page.errors, [])
+
+    def test_a_new_build_takes_over_whole_on_the_next_start(self):
+        folder = tempfile.mkdtemp(prefix="zanverk-site-")
+        self.addCleanup(shutil.rmtree, folder)
+        site_dir = os.path.join(folder, "site")
+        shutil.copytree(harness.SITE, site_dir)
+        site = cdp.Server(site_dir)
+        self.addCleanup(site.close)
+        page = self.open(site.base)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        page.wait_for(KEPT, timeout=30)
+        # A new build published: another page, and a service worker that
+        # names another build.
+        index = os.path.join(site_dir, "index.html")
+        with open(index, encoding="utf-8") as f:
+            text = f.read()
+        with open(index, "w", encoding="utf-8") as f:
+            f.write(text.replace("<title>", '<meta name="build" content="two"><title>'))
+        worker = os.path.join(site_dir, "sw.js")
+        with open(worker, encoding="utf-8") as f:
+            text = f.read()
+        with open(worker, "w", encoding="utf-8") as f:
+            f.write(re.sub(r"const BUILD = '[^']*'", "const BUILD = 'two'", text))
+        new_page = "!!document.querySelector('meta[name=build]')"
+        # The next visit is still the kept build, whole, while the new one
+        # is fetched beside it; the visit after that is the new build.
+        page.reload()
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the kept build")
+        self.assertFalse(page.evaluate(new_page))
+        page.wait_for("navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)",
+                      timeout=30)
+        page.reload()
+        page.wait_for(new_page, timeout=30)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the new build")
+        caches = page.evaluate("caches.keys()")
+        self.assertEqual(len(caches), 1)
+        self.assertTrue(caches[0].endswith(" two"), caches)
         self.assertEqual(page.errors, [])
 
     def test_a_pad_alone_starts_the_sound_or_says_how(self):
