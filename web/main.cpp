@@ -13,21 +13,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench.h"
 #include "core/frame.h"
 #include "field/collision.h"
-#include "input_script.h"
-#include "options.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/kit_web.h"
-#include "screens/spell_select.h"
-#include "screens/title.h"
-#include "state_hash.h"
+#include "replay/bench.h"
+#include "replay/frame_driver.h"
+#include "replay/input_script.h"
+#include "replay/state_hash.h"
+#include "replay/words.h"
 
 namespace {
 
@@ -46,6 +46,7 @@ TestRun test;
 input_player* player = nullptr;
 frame_bench bench;
 zk::FrameClock frame_clock;
+frame_driver* driver = nullptr;
 bool ended = false;
 
 // clang-format off
@@ -87,45 +88,43 @@ void end_run(const char* how) {
     page_ended(how, line);
 }
 
+const char* end_name(run_end end) {
+    switch (end) {
+        case run_end::frame_limit:
+            return "frames";
+        case run_end::closed:
+            return "closed";
+        case run_end::escape:
+            return "escape";
+        case run_end::quit:
+            return "quit";
+        default:
+            return "failed";
+    }
+}
+
 // One frame of the game, as the desktop's loop runs it. False once the run
 // is over.
 bool run_frame() {
-    int frame = frame_count + 1;
-    if (test.on && test.frames != 0 && frame > test.frames) {
-        sys_end();
-        end_run("frames");
-        return false;
-    }
-    if (test.on) {
-        held_input held = player->at(frame);
-        unsigned char keys[256];
-        held_to_keys(held, keys);
-        kit_override_input(1, keys, int(held.pad));
-    }
-    int state = func_state;
-    double start = emscripten_get_now();
-    uint64_t drawn = kit_draw_ns();
-    int result = frame_update();
-    if (result == FRAME_QUIT) {
-        end_run("quit");
-        return false;
-    }
-    if (result == FRAME_END) {
-        sys_end();
-        end_run("closed");
-        return false;
-    }
-    int finish = frame_finish();
+    if (driver->step()) return true;
+    end_run(end_name(driver->end()));
+    return false;
+}
+
+// The frame driver with the test mode's input and timings.
+frame_driver& page_driver() {
+    frame_hooks hooks;
+    if (test.on)
+        hooks.input = [](int frame) -> std::optional<held_input> { return player->at(frame); };
     // The same game as the runner's: its bullet counts are the runner's, and
     // are not counted again here.
-    if (test.bench && state == STATE_PLAY)
-        bench.add(uint64_t((emscripten_get_now() - start) * 1e6), kit_draw_ns() - drawn, 0);
-    if (finish != 0) {
-        sys_end();
-        end_run("escape");
-        return false;
-    }
-    return true;
+    if (test.bench)
+        hooks.after = [](int, const frame_times& t) {
+            if (t.state == STATE_PLAY)
+                bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns, 0);
+        };
+    static frame_driver page(hooks, test.on ? test.frames : 0);
+    return page;
 }
 
 EM_BOOL on_animation_frame(double now, void*) {
@@ -180,16 +179,13 @@ bool read_test_settings() {
 
 }  // namespace
 
-// Where the game stands, for the page's own tests: the screen, the menu
-// cursors, the frames shown and the hash of the game's records.
+// Where the game stands, for the page's own tests: the runner's dump line of
+// the last frame the game ran (the screen, the player, the cursors, the pools'
+// counts, the hash), made when asked.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_state() {
-    static char line[160];
-    std::snprintf(line, sizeof line,
-                  "{\"func_state\": %d, \"title\": %d, \"spell\": %d, \"frame\": %d, "
-                  "\"hash\": \"%s\"}",
-                  func_state, Mchoice, spell_cursor, frame_count,
-                  hash_hex(game_state_hash()).c_str());
-    return line;
+    static std::string line;
+    line = driver ? driver->last_frame_line() : "{}";
+    return line.c_str();
 }
 
 int main() {
@@ -200,6 +196,7 @@ int main() {
         end_run("failed");
         return 0;
     }
+    driver = &page_driver();
     if (test.on) {
         // Timings count the page's present, as a player's frames would.
         zk::set_page_every_frame(test.bench);

@@ -76,11 +76,11 @@ describe('the page', () => {
     const page = await openPage(browser);
     await page.goto(served.base);
     await waitForState(page, (s) => s.func_state === STATE_TITLE, 'the title');
-    const first = (await gameState(page)).title;
+    const first = (await gameState(page)).cursor.title;
     await page.keyboard.press('ArrowDown');
-    await waitForState(page, (s) => s.title === (first + 1) % 3, 'the cursor one down');
+    await waitForState(page, (s) => s.cursor.title === (first + 1) % 3, 'the cursor one down');
     await page.keyboard.press('ArrowUp');
-    await waitForState(page, (s) => s.title === first, 'the cursor back up');
+    await waitForState(page, (s) => s.cursor.title === first, 'the cursor back up');
     await page.keyboard.press('KeyZ');
     await waitForState(page, (s) => s.func_state === STATE_SPELL_SELECT, 'the spell select');
     await page.keyboard.press('KeyZ');
@@ -133,8 +133,8 @@ describe('the same game as the desktop', () => {
       const script = path.resolve(scripts, `stage${spell}.txt`);
       const seed = 1000 + spell;
       const desktop = spawnSync(path.resolve(sim),
-        ['--input', script, '--seed', String(seed), '--frames', '1500'],
-        {cwd: path.dirname(path.resolve(sim)), encoding: 'utf8'});
+        ['--input', script, '--seed', String(seed), '--frames', '1500', '--dump', '-'],
+        {cwd: path.dirname(path.resolve(sim)), encoding: 'utf8', maxBuffer: 1 << 30});
       assert.equal(desktop.status, 0, desktop.stderr);
       const expected = desktop.stderr.trim().split('\n').pop();
       const page = await openPage(browser);
@@ -144,6 +144,9 @@ describe('the same game as the desktop', () => {
       const shown = await page.$eval('#result', (e) => e.textContent);
       assert.equal(shown, expected);
       assert.ok(page.lines.includes(expected), 'the closing line is on the console too');
+      // The page's state is the runner's dump line of the last frame.
+      assert.equal(await page.evaluate(() => Module.UTF8ToString(Module._zk_page_state())),
+                   desktop.stdout.trim().split('\n').pop());
       assert.deepEqual(page.errors, []);
       await page.close();
     });

@@ -3,30 +3,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
-#include "bench.h"
 #include "boss/boss.h"
 #include "core/frame.h"
 #include "field/collision.h"
-#include "input_script.h"
 #include "options.h"
 #include "output_file.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
-#include "state_dump.h"
-#include "state_hash.h"
+#include "replay/bench.h"
+#include "replay/frame_driver.h"
+#include "replay/input_script.h"
+#include "replay/state_dump.h"
+#include "replay/state_hash.h"
 
 namespace {
-
-uint64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Starts an output named by `label` ("--dump FILE") at the start of the run.
 void open_output(output_file& file, const std::string& label, const std::string& path) {
@@ -65,14 +60,6 @@ struct sim_run {
     output_file record;
 };
 
-enum class run_end { closed, escape, quit, frame_limit };
-
-// Why the loop ended decides how many frames a replay must run to end in
-// the same state: a closed window ends before its frame reads any input.
-int frames_to_replay(run_end end, int last_frame) {
-    return end == run_end::closed ? last_frame - 1 : last_frame;
-}
-
 void write_recording(const sim_run& run, const input_recorder& recorder, int frames) {
     FILE* out = run.record.stream();
     fprintf(out, "# zanverk-sim recording, %d frames. Replay with\n", frames);
@@ -83,9 +70,8 @@ void write_recording(const sim_run& run, const input_recorder& recorder, int fra
         fprintf(out, "%s\n", format_input_line(change).c_str());
 }
 
-int run_game(sim_run& run) {
-    const sim_options& o = run.options;
-    bool live = o.window || !o.record_path.empty();
+// The kit's start-up for a runner: headless unless it shows a window.
+bool start_kit(const sim_options& o, bool live) {
     if (!live) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDERDRIVER", "software", 1);
@@ -94,13 +80,6 @@ int run_game(sim_run& run) {
         // loads EGL and Mesa for it, which costs start-up time and leaks.
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
-    // A headless run ends only by its frame count, by Escape, or when the
-    // game quits by its title menu, which a script reaches by moves no check
-    // can foresee: so it is not refused, but it says so.
-    if (!live && o.frames == 0 && !presses_escape(run.script))
-        fprintf(stderr,
-                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
-                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
     rule_invincible = o.invincible ? 1 : 0;
     kit_seed(o.seed);
     kit_set_pacing(live ? 1 : 0);
@@ -110,12 +89,26 @@ int run_game(sim_run& run) {
     ChangeWindowMode(1);
     if (sys_init() == -1) {
         fprintf(stderr, "zanverk-sim: the kit could not start\n");
-        return 1;
+        return false;
     }
     if (gfx_set_draw_target(-2) != 0) {
         fprintf(stderr, "zanverk-sim: the back buffer could not be selected\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int run_game(sim_run& run) {
+    const sim_options& o = run.options;
+    bool live = o.window || !o.record_path.empty();
+    // A headless run ends only by its frame count, by Escape, or when the
+    // game quits by its title menu, which a script reaches by moves no check
+    // can foresee: so it is not refused, but it says so.
+    if (!live && o.frames == 0 && !presses_escape(run.script))
+        fprintf(stderr,
+                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
+                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
+    if (!start_kit(o, live)) return 1;
 
     std::multimap<int, std::string> shots;
     for (const shot_request& shot : o.shots) shots.emplace(shot.frame, shot.path);
@@ -129,66 +122,38 @@ int run_game(sim_run& run) {
     FILE* dump = run.dump.stream();
     bool scripted = !o.input_path.empty() || !live;
     held_input device_before;
+    active_counts counts;
     int status = 0;
-    int frame = 0;
-    run_end end = run_end::frame_limit;
 
-    for (;;) {
-        frame = frame_count + 1;
-        if (o.frames != 0 && frame > o.frames) {
-            frame = o.frames;
-            sys_end();
-            break;
-        }
-        unsigned char keys[256];
-        if (scripted || recording) {
-            held_input held = recording ? device_before : script.at(frame);
-            held_to_keys(held, keys);
-            kit_override_input(1, keys, static_cast<int>(held.pad));
-            if (recording) recorder.frame(frame, held);
-        }
-
-        int state = func_state;
-        uint64_t start = now_ns(), draw_start = kit_draw_ns();
-        int result = frame_update();
-        uint64_t update_ns = now_ns() - start, update_draw_ns = kit_draw_ns() - draw_start;
-        if (result == FRAME_QUIT) {
-            end = run_end::quit;
-            break;
-        }
-        if (result == FRAME_END) {
-            end = run_end::closed;
-            sys_end();
-            break;
-        }
+    frame_hooks hooks;
+    if (recording) {
+        hooks.input = [&](int frame) -> std::optional<held_input> {
+            recorder.frame(frame, device_before);
+            return device_before;
+        };
+    } else if (scripted) {
+        hooks.input = [&](int frame) -> std::optional<held_input> { return script.at(frame); };
+    }
+    hooks.between = [&](int) {
         if (recording) {
+            unsigned char keys[256];
             int pad = 0;
             kit_device_input(keys, &pad);
             device_before = held_from_device(keys, pad);
         }
-
-        active_counts counts;
         if (dump || o.bench) counts = count_active();
         if (dump) {
             fprintf(dump, "%s\n", dump_line(counts, game_state_hash()).c_str());
             // A dump that cannot be written ends the run (the rest would be
             // lost too); its failure is told with the other outputs'.
-            if (run.dump.failed()) {
-                sys_end();
-                break;
-            }
+            if (run.dump.failed()) return false;
         }
-
-        start = now_ns(), draw_start = kit_draw_ns();
-        int finish = frame_finish();
-        uint64_t finish_ns = now_ns() - start, finish_draw_ns = kit_draw_ns() - draw_start;
-        if (o.bench && state == STATE_PLAY)
-            bench.add(update_ns + finish_ns, update_draw_ns + finish_draw_ns, counts.bullets());
-        if (finish != 0) {
-            end = run_end::escape;
-            sys_end();
-            break;
-        }
+        return true;
+    };
+    hooks.after = [&](int frame, const frame_times& t) {
+        if (o.bench && t.state == STATE_PLAY)
+            bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns,
+                      counts.bullets());
         auto [first, last] = shots.equal_range(frame);
         for (auto shot = first; shot != last; ++shot) {
             std::vector<unsigned char> png;
@@ -202,7 +167,9 @@ int run_game(sim_run& run) {
         }
         shots.erase(first, last);
         if (o.progress_every != 0 && frame % o.progress_every == 0) report_progress(frame);
-    }
+    };
+    frame_driver driver(hooks, o.frames);
+    driver.run();
 
     for (const auto& [never, path] : shots) {
         fprintf(stderr, "zanverk-sim: --shot %d: the run ended before that frame was shown\n",
@@ -210,7 +177,7 @@ int run_game(sim_run& run) {
         status = 1;
     }
     if (o.bench) printf("%s\n", bench.summary().c_str());
-    if (recording) write_recording(run, recorder, frames_to_replay(end, frame));
+    if (recording) write_recording(run, recorder, driver.frames_to_replay());
     fprintf(stderr, "zanverk-sim: %d frames shown, final hash %s\n", frame_count,
             hash_hex(game_state_hash()).c_str());
     return status;

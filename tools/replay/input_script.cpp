@@ -1,4 +1,4 @@
-#include "input_script.h"
+#include "replay/input_script.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "input/buttons.h"
-#include "options.h"
+#include "replay/words.h"
 
 namespace {
 
