@@ -10,7 +10,8 @@
 # test     what the tests, the sanitizer and fuzz builds and the format check
 #          add to play and package (scripts/test.sh)
 # web      the web page's build and its browser tests, beyond play
-#          (scripts/web.sh, tests/web/run.sh)
+#          (scripts/web.sh; tests/web/run.sh drives Chromium from Debian's
+#          Python, whose standard library is all it needs)
 set -euo pipefail
 
 play=(

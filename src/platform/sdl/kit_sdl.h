@@ -37,6 +37,26 @@ void input_stop();
 void input_event(const SDL_Event& event);
 void random_start();
 
+// The presenter (presenter.cpp): presenter_start picks how the picture is
+// shown once the window is open (false if it cannot be shown at all);
+// presenter_said is its line for stderr; presenter_window_stale asks for the
+// whole window to be redrawn at the next present (it was uncovered, resized).
+bool presenter_start();
+void presenter_stop();
+const char* presenter_said();
+void presenter_window_stale();
+
+// The pacing (pacing.cpp): pacing_start once the presenter is up;
+// pacing_restart after the window was held inactive; pacing_wait just before
+// a frame is shown and pacing_shown(now_ns()) just after.
+void pacing_start();
+void pacing_restart();
+void pacing_wait();
+void pacing_shown(int64_t t);
+
+// "zanverk: what: SDL's error" on stderr.
+void sdl_fail(const char* what);
+
 // text_draw_log and text_frame_done: platform/common/text_front.h.
 
 // ---- Seams for the kit's tests and benchmarks ----

@@ -1,9 +1,15 @@
+// Frame pacing: the kit's choice between vsync and its own limiter, and the
+// limiter and the vsync probe themselves.
 #include "platform/sdl/pacing.h"
 
+#include <SDL.h>
 #include <time.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/kit_tools.h"
+#include "platform/sdl/kit_sdl.h"
 
 namespace zk {
 
@@ -14,7 +20,60 @@ constexpr size_t probe_samples = 40;
 // Once vsync is kept it is watched over this many frames, since a monitor's
 // rate can change (another screen, a compositor turning off).
 constexpr size_t watch_samples = 240;
+
+bool paced = true;
+bool vsync_allowed = true;
+
+enum class Pacing { none, probing_vsync, vsync, limiter };
+Pacing pacing = Pacing::none;
+Limiter limiter;
+VsyncProbe probe;
 }  // namespace
+
+void pacing_start() {
+    limiter.reset();
+    probe.restart();
+    if (!paced) {
+        pacing = Pacing::none;
+        return;
+    }
+    // Software presents never wait for the display; SDL would only simulate it.
+    bool try_vsync = vsync_allowed && !core.software;
+    if (try_vsync && SDL_RenderSetVSync(core.renderer, 1) == 0) {
+        pacing = Pacing::probing_vsync;
+    } else {
+        if (try_vsync) SDL_RenderSetVSync(core.renderer, 0);
+        pacing = Pacing::limiter;
+    }
+}
+
+void pacing_restart() {
+    limiter.reset();
+    probe.restart();
+}
+
+void pacing_wait() {
+    if (pacing == Pacing::limiter) limiter.wait();
+}
+
+void pacing_shown(int64_t t) {
+    if (pacing == Pacing::limiter) limiter.shown_at(t);
+    if (pacing != Pacing::probing_vsync && pacing != Pacing::vsync) return;
+    VsyncProbe::Verdict verdict = probe.record(t);
+    if (verdict == VsyncProbe::Verdict::keep) pacing = Pacing::vsync;
+    if (verdict == VsyncProbe::Verdict::reject) {
+        SDL_RenderSetVSync(core.renderer, 0);
+        limiter.reset();
+        pacing = Pacing::limiter;
+    }
+}
+
+void set_vsync_allowed(bool allowed) {
+    vsync_allowed = allowed;
+}
+bool pacing_by_vsync() {
+    return pacing == Pacing::vsync || pacing == Pacing::probing_vsync;
+}
 
 int64_t now_ns() {
     timespec t;
@@ -70,3 +129,7 @@ VsyncProbe::Verdict VsyncProbe::record(int64_t t) {
 }
 
 }  // namespace zk
+
+void kit_set_pacing(int on) {
+    zk::paced = on != 0;
+}

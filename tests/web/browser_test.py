@@ -1,0 +1,100 @@
+"""The web page in headless Chromium: it loads cleanly and shows the title,
+keys drive its menus, it says in words what stops it, and each spell's
+scripted game ends on the same hash as the desktop's runner.
+
+    /usr/bin/python3 -m unittest browser_test     (from tests/web)
+
+with the variables that run.sh sets (harness.py).
+"""
+
+import os
+import subprocess
+import time
+import unittest
+
+import harness
+from harness import OUT, SCRIPTS, SIM, STATE, STATE_PLAY, STATE_SPELL_SELECT, STATE_TITLE
+from harness import PageCase, red_title_pixels, wait_for_state
+
+class ThePage(PageCase):
+    def test_loads_without_a_console_error_and_shows_the_red_title(self):
+        page = self.open()
+        opened = time.monotonic()
+        page.goto(harness.server.base)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        deadline = time.monotonic() + 10
+        while (red := red_title_pixels(page)) < 200 and time.monotonic() < deadline:
+            time.sleep(0.05)
+        print(f"\ntitle shown {(time.monotonic() - opened) * 1000:.0f} ms after opening the page")
+        self.assertGreaterEqual(red, 200, "red pixels where the title stands")
+        self.assertEqual(page.errors, [])
+
+    def test_keys_move_the_title_cursor_and_start_a_game(self):
+        page = self.open_title()
+        first = page.evaluate(STATE)["title"]
+        page.press("ArrowDown")
+        wait_for_state(page, lambda s: s["title"] == (first + 1) % 3, "the cursor one down")
+        page.press("ArrowUp")
+        wait_for_state(page, lambda s: s["title"] == first, "the cursor back up")
+        page.press("KeyZ")
+        wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
+        page.press("KeyZ")
+        play = wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
+        # Arrows reach the game, not the page: nothing scrolls.
+        page.key("ArrowLeft", True)
+        wait_for_state(page, lambda s: s["frame"] >= play["frame"] + 120, "two seconds of play")
+        page.key("ArrowLeft", False)
+        self.assertEqual(page.evaluate("[scrollX, scrollY]"), [0, 0])
+        page.screenshot(os.path.join(OUT, "web-play.png"))
+        # Escape ends the game, as on the desktop; the page offers another.
+        page.press("Escape")
+        page.wait_for("!document.getElementById('end').hidden", timeout=5)
+        page.forget_events()
+        page.click_element("#again")
+        page.wait_event("Page.loadEventFired")
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title again")
+        self.assertEqual(page.errors, [])
+
+    def test_says_in_words_when_it_cannot_run(self):
+        no_webassembly = ("no WebAssembly", lambda p: p.on_new_document("delete window.WebAssembly"),
+                          "cannot run WebAssembly")
+        cases = [
+            no_webassembly,
+            ("a data file missing", lambda p: p.intercept({"/dat/se/k_idou.wav": 404}),
+             "data could not be loaded (dat/se/k_idou.wav: HTTP 404)"),
+            ("the program missing", lambda p: p.intercept({"/zanverk.wasm": 404}),
+             "could not run in this browser"),
+        ]
+        for what, break_it, says in cases:
+            with self.subTest(what):
+                page = self.open()
+                break_it(page)
+                page.goto(harness.server.base)
+                shown = page.wait_for("(() => { const m = document.getElementById('message');"
+                                      " return !m.hidden && m.textContent; })()", timeout=10)
+                self.assertIn(says, shown)
+
+
+class TheSameGameAsTheDesktop(PageCase):
+    def test_each_spells_scripted_game_ends_on_the_runners_hash(self):
+        for spell in range(1, 10):
+            with self.subTest(spell=spell):
+                script = os.path.abspath(os.path.join(SCRIPTS, f"stage{spell}.txt"))
+                seed = 1000 + spell
+                desktop = subprocess.run([SIM, "--input", script, "--seed", str(seed),
+                                          "--frames", "1500"], cwd=os.path.dirname(SIM),
+                                         capture_output=True, text=True)
+                self.assertEqual(desktop.returncode, 0, desktop.stderr)
+                expected = desktop.stderr.strip().split("\n")[-1]
+                page = self.open(f"{harness.server.base}?input=scripts/stage{spell}.txt"
+                                 f"&seed={seed}&frames=1500")
+                shown = page.wait_for("document.getElementById('result').textContent",
+                                      timeout=120)
+                self.assertEqual(shown, expected)
+                self.assertIn(expected, page.lines, "the closing line is on the console too")
+                self.assertEqual(page.errors, [])
+                page.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
