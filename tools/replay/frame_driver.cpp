@@ -19,7 +19,7 @@ uint64_t now_ns() {
 }  // namespace
 
 frame_driver::frame_driver(frame_hooks hooks, int frame_limit)
-    : hooks_(std::move(hooks)), frame_limit_(frame_limit) {}
+    : hooks_(std::move(hooks)), frame_limit_(frame_limit > 0 ? frame_limit : -1) {}
 
 bool frame_driver::finish(run_end end, bool shut_down) {
     end_ = end;
@@ -31,7 +31,7 @@ bool frame_driver::finish(run_end end, bool shut_down) {
 bool frame_driver::step() {
     if (end_ != run_end::running) return false;
     frame_ = frame_count + 1;
-    if (frame_limit_ != 0 && frame_ > frame_limit_) {
+    if (frame_limit_ >= 0 && frame_ > frame_limit_) {
         frame_ = frame_limit_;
         return finish(run_end::frame_limit, true);
     }

@@ -46,6 +46,15 @@ class frame_driver {
   public:
     // frame_limit 0: until the game ends by itself. The kit must be started.
     explicit frame_driver(frame_hooks hooks, int frame_limit = 0);
+    explicit frame_driver(int frame_limit = 0) : frame_driver(frame_hooks{}, frame_limit) {}
+    // The hooks, set before the first frame (they may use the driver).
+    void set_hooks(frame_hooks hooks) { hooks_ = std::move(hooks); }
+
+    // Ends the run after `frames` frames (0: before the first), or sooner if
+    // the limit given before was lower.
+    void set_frame_limit(int frames) {
+        if (frame_limit_ < 0 || frames < frame_limit_) frame_limit_ = frames;
+    }
 
     // Runs one frame; false once the run is over, the kit shut down.
     bool step();

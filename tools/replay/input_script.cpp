@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <sstream>
 
 #include "input/buttons.h"
@@ -61,68 +60,182 @@ bool parse_key(const std::string& word, held_input& held) {
     return false;
 }
 
-// No line of a script needs more; a longer one is refused before it can
-// cost memory (a file of one endless line, /dev/zero).
+// No line of a script needs more (a line of 60 hashes takes 1,036 bytes); a
+// longer one is refused before it can cost memory (a file of one endless
+// line, /dev/zero).
 constexpr size_t max_line = 4096;
 
-// One line without its newline; false at the end of the file. A line longer
-// than max_line stops after max_line + 1 bytes.
+// One line without its end (LF, CR or CRLF); false at the end of the file.
+// A line longer than max_line stops after max_line + 1 bytes.
 bool next_line(FILE* file, std::string& line) {
     line.clear();
     int c;
-    while ((c = getc(file)) != EOF && c != '\n') {
+    while ((c = getc(file)) != EOF && c != '\n' && c != '\r') {
         line += static_cast<char>(c);
         if (line.size() > max_line) return true;
+    }
+    if (c == '\r') {
+        int after = getc(file);
+        if (after != '\n' && after != EOF) ungetc(after, file);
     }
     return c != EOF || !line.empty();
 }
 
+bool parse_hash(const std::string& word, uint64_t& hash) {
+    if (word.size() != 16) return false;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), hash, 16);
+    return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+// The lines of a recording a script may hold besides its changes.
+constexpr int hashes_per_line_max = 200;
+
 }  // namespace
 
-std::vector<input_change> read_input_script(const std::string& path) {
-    const std::string name = shown_path(path);
+input_script::input_script(const std::string& option, const std::string& path, script_part part)
+    : option_(option), name_(shown_path(path)), part_(part) {
     auto unreadable = [&](const std::string& why) {
-        throw usage_error("--input " + name + ": cannot be read (" + why + ")");
+        throw usage_error(option_ + " " + name_ + ": cannot be read (" + why + ")");
     };
     struct stat st;
     if (stat(path.c_str(), &st) != 0) unreadable(strerror(errno));
     if (S_ISDIR(st.st_mode)) unreadable("it is a folder");
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file) unreadable(strerror(errno));
-    std::unique_ptr<FILE, int (*)(FILE*)> closing(file, fclose);
+    file_ = fopen(path.c_str(), "rb");
+    if (!file_) unreadable(strerror(errno));
+    if (S_ISREG(st.st_mode)) {
+        try {
+            while (next_item(whole_) != item::none) {
+            }
+        } catch (...) {
+            fclose(file_);
+            throw;
+        }
+        rewind(file_);
+        checked_ = true;
+    } else {
+        // A pipe or a device: at least its first line is read before the
+        // run, so that a file that is no script at all runs nothing.
+        try {
+            read_one();
+        } catch (...) {
+            fclose(file_);
+            throw;
+        }
+    }
+}
 
-    std::vector<input_change> changes;
-    std::string line;
-    for (int number = 1; next_line(file, line); number++) {
-        auto fail = [&](const std::string& what) {
-            throw usage_error("--input " + name + ":" + std::to_string(number) + ": " + what);
-        };
-        if (line.size() > max_line)
-            fail("longer than " + std::to_string(max_line) +
-                 " bytes: " + quoted(line.substr(0, 32)) + "...");
-        if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
+input_script::~input_script() {
+    if (file_) fclose(file_);
+}
+
+void input_script::fail(const script_facts& facts, const std::string& what) const {
+    throw usage_error(option_ + " " + name_ + ":" + std::to_string(facts.line) + ": " + what);
+}
+
+input_script::item input_script::next_item(script_facts& facts) {
+    while (next_line(file_, line_)) {
+        facts.line++;
+        if (line_.size() > max_line)
+            fail(facts, "longer than " + std::to_string(max_line) +
+                            " bytes: " + quoted(line_.substr(0, 32)) + "...");
+        if (size_t hash = line_.find('#'); hash != std::string::npos) line_.erase(hash);
+        std::istringstream words(line_);
         std::string word;
         if (!(words >> word)) continue;
+        if (facts.end) fail(facts, quoted(word) + " comes after the end line");
+
+        if (word == "options") {
+            if (facts.options || facts.last_change != 0 || facts.hashed_to != 0)
+                fail(facts, "an options line comes first, once");
+            recorded_options options;
+            bool seeded = false;
+            while (words >> word) {
+                if (word == "--seed" && !seeded && words >> word) {
+                    options.seed = parse_number("--seed", word, 0, UINT64_MAX);
+                    seeded = true;
+                } else if (word == "--invincible" && !options.invincible) {
+                    options.invincible = true;
+                } else {
+                    fail(facts, "options: " + quoted(word) + " is not a recorded option");
+                }
+            }
+            facts.options = options;
+            return item::options;
+        }
+        if (word == "hashes") {
+            int first = 0;
+            if (!(words >> word) || !parse_int(word, first) || first != facts.hashed_to + 1)
+                fail(facts, "hashes: the next line of hashes starts at frame " +
+                                std::to_string(facts.hashed_to + 1));
+            new_hashes_.clear();
+            uint64_t hash = 0;
+            while (words >> word) {
+                if (!parse_hash(word, hash))
+                    fail(facts, "hashes: " + quoted(word) + " is not 16 hex digits");
+                if (new_hashes_.size() == hashes_per_line_max)
+                    fail(facts, "hashes: more than " + std::to_string(hashes_per_line_max) +
+                                    " on one line");
+                new_hashes_.push_back(hash);
+            }
+            if (new_hashes_.empty()) fail(facts, "hashes: no hash on the line");
+            facts.hashed_to += static_cast<int>(new_hashes_.size());
+            return item::hashes;
+        }
+        if (word == "end") {
+            recorded_end end{};
+            std::string hash;
+            if (!(words >> word) || !parse_int(word, end.frames) || end.frames < 0 ||
+                !(words >> hash) || !parse_hash(hash, end.hash) || words >> word)
+                fail(facts, "end: not \"end FRAMES HASH\"");
+            facts.end = end;
+            return item::end;
+        }
 
         input_change change{};
         if (!parse_int(word, change.frame) || change.frame < 1)
-            fail(quoted(word) + " is not a frame number (1 or more)");
-        if (!changes.empty() && change.frame <= changes.back().frame)
-            fail("frame " + word + " does not come after frame " +
-                 std::to_string(changes.back().frame));
+            fail(facts, quoted(word) + " is not a frame number (1 or more)");
+        if (change.frame <= facts.last_change)
+            fail(facts, "frame " + word + " does not come after frame " +
+                            std::to_string(facts.last_change));
         while (words >> word)
-            if (!parse_key(word, change.held)) fail("unknown key " + quoted(word));
-        changes.push_back(change);
+            if (!parse_key(word, change.held)) fail(facts, "unknown key " + quoted(word));
+        facts.last_change = change.frame;
+        if (change.held.keys & (1u << escape_row)) facts.presses_escape = true;
+        change_ = change;
+        return item::change;
     }
-    if (ferror(file)) unreadable(strerror(errno));
-    return changes;
+    if (ferror(file_))
+        throw usage_error(option_ + " " + name_ + ": cannot be read (" + strerror(errno) + ")");
+    return item::none;
 }
 
-bool presses_escape(const std::vector<input_change>& changes) {
-    for (const input_change& change : changes)
-        if (change.held.keys & (1u << escape_row)) return true;
-    return false;
+bool input_script::read_one() {
+    item read = next_item(read_);
+    if (read == item::change && part_ == script_part::input) changes_.push_back(change_);
+    if (read == item::hashes && part_ == script_part::hashes)
+        hashes_.insert(hashes_.end(), new_hashes_.begin(), new_hashes_.end());
+    return read != item::none;
+}
+
+held_input input_script::at(int frame) {
+    for (;;) {
+        while (!changes_.empty() && changes_.front().frame <= frame) {
+            held_ = changes_.front().held;
+            changes_.pop_front();
+        }
+        if (!changes_.empty() || !read_one()) return held_;
+    }
+}
+
+std::optional<uint64_t> input_script::recorded_hash(int frame) {
+    while (hashes_from_ + static_cast<int>(hashes_.size()) <= frame)
+        if (!read_one()) break;
+    while (!hashes_.empty() && hashes_from_ < frame) {
+        hashes_.pop_front();
+        hashes_from_++;
+    }
+    if (hashes_.empty() || hashes_from_ != frame) return std::nullopt;
+    return hashes_.front();
 }
 
 std::string format_input_line(const input_change& change) {
@@ -146,16 +259,4 @@ void held_to_keys(const held_input& held, unsigned char keys[256]) {
     for (int k = 0; k < 256; k++) keys[k] = 0;
     for (int i = 0; i < key_name_count; i++)
         if (held.keys & (1u << i)) keys[key_names[i].scan_code] = 1;
-}
-
-held_input input_player::at(int frame) {
-    while (next_ < changes_.size() && changes_[next_].frame <= frame)
-        held_ = changes_[next_++].held;
-    return held_;
-}
-
-void input_recorder::frame(int frame, const held_input& held) {
-    if (held == last_) return;
-    changes_.push_back({frame, held});
-    last_ = held;
 }

@@ -1,7 +1,9 @@
 #include "replay/words.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 static std::string escaped(const std::string& text, size_t max, bool ascii_only) {
     std::string out;
@@ -42,4 +44,32 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
         throw usage_error(option + ": " + quoted(text) + " is not a whole number from " +
                           std::to_string(min) + " to " + std::to_string(max));
     return value;
+}
+
+std::string shell_word(const std::string& word) {
+    bool plain = !word.empty(), control = false;
+    for (unsigned char c : word) {
+        if (c < 0x20 || c == 0x7f) control = true;
+        if (!isalnum(c) && (c == 0 || !strchr("@%+=:,./_-", c))) plain = false;
+    }
+    if (plain) return word;
+    if (!control) {
+        std::string out = "'";
+        for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+    std::string out = "$'";
+    for (unsigned char c : word) {
+        if (c < 0x20 || c == 0x7f) {
+            char hex[8];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        } else if (c == '\\' || c == '\'') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "'";
 }

@@ -23,3 +23,8 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
 std::string quoted(const std::string& text, size_t max = 32);
 // A path for a message: whole, with control bytes written as \xNN.
 std::string shown_path(const std::string& path);
+
+// A word as a POSIX shell reads it back, pasted as it stands: bare when it
+// holds nothing a shell treats specially, else in single quotes, and in
+// $'...' (bash, zsh, ksh) when it holds a control byte such as a newline.
+std::string shell_word(const std::string& word);

@@ -8,7 +8,9 @@
 const char* const sim_usage =
     "usage: zanverk-sim [--seed N] [--frames N] [--input FILE] [--dump FILE|-]\n"
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
-    "                   [--window] [--record FILE] [--progress N]\n";
+    "                   [--window] [--record FILE] [--progress N]\n"
+    "       zanverk-sim --verify RECORDING [--dump FILE|-] [--shot FRAME:FILE.png]...\n"
+    "                   [--bench] [--window] [--progress N]\n";
 
 static shot_request parse_shot(const std::string& text) {
     size_t colon = text.find(':');
@@ -43,6 +45,7 @@ sim_options parse_options(int argc, char** argv) {
 
         if (name == "--seed") {
             options.seed = parse_number(name, take_value(), 0, UINT64_MAX);
+            options.seed_given = true;
         } else if (name == "--frames") {
             options.frames = static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
         } else if (name == "--input") {
@@ -53,6 +56,8 @@ sim_options parse_options(int argc, char** argv) {
             options.shots.push_back(parse_shot(take_value()));
         } else if (name == "--record") {
             options.record_path = take_value();
+        } else if (name == "--verify") {
+            options.verify_path = take_value();
         } else if (name == "--progress") {
             options.progress_every =
                 static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
@@ -73,9 +78,18 @@ sim_options parse_options(int argc, char** argv) {
             throw usage_error("unexpected argument " + quoted(name));
         }
     }
-    // A recording takes its keys from the devices; a script would fight them.
-    if (!options.record_path.empty() && !options.input_path.empty())
-        throw usage_error("--record: cannot be combined with --input");
+    // A recording to check says itself how its game was started and played.
+    if (!options.verify_path.empty()) {
+        const char* taken = options.seed_given             ? "--seed"
+                            : options.invincible           ? "--invincible"
+                            : options.frames != 0          ? "--frames"
+                            : !options.input_path.empty()  ? "--input"
+                            : !options.record_path.empty() ? "--record"
+                                                           : nullptr;
+        if (taken)
+            throw usage_error(std::string("--verify: cannot be combined with ") + taken +
+                              " (the recording holds its own)");
+    }
     return options;
 }
 
@@ -92,8 +106,12 @@ void check_output_names(const sim_options& options) {
         outputs.push_back({"--shot " + std::to_string(shot.frame) + ":" + shot.path, shot.path});
     for (size_t i = 0; i < outputs.size(); i++) {
         const std::string label = shown_path(outputs[i].label);
-        if (!options.input_path.empty() && same_file(outputs[i].path, options.input_path))
-            throw usage_error(label + ": names the --input file, which it would overwrite");
+        for (const auto& [option, read] :
+             {std::pair<const char*, const std::string&>{"--input", options.input_path},
+              {"--verify", options.verify_path}})
+            if (!read.empty() && same_file(outputs[i].path, read))
+                throw usage_error(label + ": names the " + option +
+                                  " file, which it would overwrite");
         for (size_t j = 0; j < i; j++)
             if (same_file(outputs[i].path, outputs[j].path))
                 throw usage_error(label + ": names the same file as " +

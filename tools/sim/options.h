@@ -14,6 +14,7 @@ struct shot_request {
 
 struct sim_options {
     uint64_t seed = 1;
+    bool seed_given = false;
     int frames = 0;          // 0: until the game ends by itself
     std::string input_path;  // empty: nothing held (or the devices when recording)
     std::string dump_path;   // "-" for standard output
@@ -22,7 +23,8 @@ struct sim_options {
     bool bench = false;
     bool window = false;
     std::string record_path;
-    int progress_every = 0;  // 0: no progress lines
+    std::string verify_path;  // a recording to replay and check
+    int progress_every = 0;   // 0: no progress lines
     bool help = false;
 };
 
