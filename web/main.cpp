@@ -20,6 +20,7 @@
 
 #include "core/frame.h"
 #include "field/collision.h"
+#include "field/player.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/web/frame_clock.h"
@@ -30,6 +31,7 @@
 #include "replay/recording.h"
 #include "replay/state_hash.h"
 #include "replay/words.h"
+#include "touch.h"
 
 namespace {
 
@@ -60,6 +62,18 @@ EM_JS(char*, page_test_parameter, (const char* key), {
     var v = t ? t[UTF8ToString(key)] : undefined;
     if (v === undefined || v === null) return 0;
     return allocateUTF8(String(v));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, page_playing, (int playing), {
+    if (Module['zkPlaying']) Module['zkPlaying'](playing);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, page_ship_lost, (), {
+    if (Module['zkShipLost']) Module['zkShipLost']();
 });
 // clang-format on
 
@@ -114,6 +128,19 @@ const char* end_name(run_end end) {
     }
 }
 
+// What the page does around a game: it keeps the screen awake while one
+// runs, and the phone buzzes when the ship is hit.
+void tell_page(int state_before, int ship_before) {
+    static bool playing = false;
+    bool now = func_state == STATE_PLAY || func_state == STATE_PLAY_HALTED;
+    if (now != playing) {
+        playing = now;
+        page_playing(now ? 1 : 0);
+    }
+    if (state_before == STATE_PLAY && ship_before == PLAYER_ALIVE && ::player.state == PLAYER_DYING)
+        page_ship_lost();
+}
+
 // One frame of the game, as the desktop's loop runs it. False once the run
 // is over.
 bool run_frame() {
@@ -144,6 +171,20 @@ frame_driver& page_driver() {
         };
     if (test.check)
         hooks.between = [](int frame) { return test.check->frame(frame, game_state_hash()); };
+    if (!test.on) {
+        // A player's frame: the touch controls' keys join the keyboard's,
+        // and the page hears of the play and of a ship lost.
+        static int state = 0, ship = 0;
+        hooks.before = [](int) {
+            unsigned char keys[256];
+            touch_frame_keys(keys);
+            zk::hold_page_keys(keys);
+            state = func_state;
+            ship = ::player.state;
+            return true;
+        };
+        hooks.after = [](int, const frame_times&) { tell_page(state, ship); };
+    }
     // The same game as the runner's: its bullet counts are the runner's, and
     // are not counted again here.
     if (test.bench)

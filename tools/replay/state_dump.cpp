@@ -8,6 +8,7 @@
 
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
+#include "boss/spells.h"
 #include "core/frame.h"
 #include "core/sound.h"
 #include "field/bullet.h"
@@ -176,6 +177,9 @@ std::string dump_line(const active_counts& counts, uint64_t hash, int frame) {
     j.open("spell");
     j.put("flag", spell_work.flag);
     j.put("count", spell_work.count);
+    j.open("saved");
+    visit_spell_saved([&](const char* name, auto v) { j.put(name, v); });
+    j.close();
     j.close();
 
     j.open("counts");

@@ -10,7 +10,8 @@ const char* const sim_usage =
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
     "                   [--window] [--record FILE] [--progress N]\n"
     "       zanverk-sim --verify RECORDING [--dump FILE|-] [--shot FRAME:FILE.png]...\n"
-    "                   [--bench] [--window] [--progress N]\n";
+    "                   [--bench] [--window] [--progress N]\n"
+    "       zanverk-sim --spell-count\n";
 
 static shot_request parse_shot(const std::string& text) {
     size_t colon = text.find(':');
@@ -70,6 +71,9 @@ sim_options parse_options(int argc, char** argv) {
         } else if (name == "--window") {
             no_value();
             options.window = true;
+        } else if (name == "--spell-count") {
+            no_value();
+            options.spell_count = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name.rfind("-", 0) == 0) {
