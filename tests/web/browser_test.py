@@ -34,7 +34,8 @@ class ThePage(PageCase):
         page = self.open_title()
         first = page.evaluate(STATE)["cursor"]["title"]
         page.press("ArrowDown")
-        wait_for_state(page, lambda s: s["cursor"]["title"] == (first + 1) % 3, "the cursor one down")
+        wait_for_state(page, lambda s: s["cursor"]["title"] == (first + 1) % 3,
+                       "the cursor one down")
         page.press("ArrowUp")
         wait_for_state(page, lambda s: s["cursor"]["title"] == first, "the cursor back up")
         page.press("KeyZ")
@@ -83,7 +84,8 @@ class ThePage(PageCase):
         page.goto(harness.server.base)
         first = wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
         page.press("ArrowDown")
-        wait_for_state(page, lambda s: s["title"] == (first["title"] + 1) % 3, "the cursor")
+        wait_for_state(page, lambda s: s["cursor"]["title"] == (first["cursor"]["title"] + 1) % 3,
+                       "the cursor")
         line = page.wait_for("document.getElementById('notice').textContent")
         self.assertIn("dat/se/k_idou.wav: HTTP 404", line)
         self.assertTrue(any("dat/se/k_idou.wav" in e for e in page.errors), page.errors)
