@@ -199,8 +199,10 @@ frame_driver& page_driver() {
 EM_BOOL on_animation_frame(double now, void*) {
     if (ended) return EM_FALSE;
     if (zk::page_inactive()) {
-        // As the desktop's game stands still in an inactive window.
+        // As the desktop's game stands still in an inactive window. Fingers
+        // on a page put away are lifted, whether or not the browser says so.
         frame_clock.restart();
+        touch_reset();
         return EM_TRUE;
     }
     for (int n = frame_clock.due(now); n > 0; --n)

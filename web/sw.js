@@ -1,7 +1,8 @@
 // The page's service worker: it keeps every file of one build for offline
 // play, in a cache named by that build's hash. It answers only from its own
-// build's cache, so a page is never a mix of two builds; a new build on the
-// server installs beside it and takes over on the next start.
+// build's cache. A new build on the server installs beside it and takes
+// over at once; a page that was still loading its files then starts again,
+// wholly from the new build, so that a page is never a mix of two builds.
 //
 // scripts/web.sh writes the build's hash and its files below.
 'use strict';
@@ -15,19 +16,14 @@ const CACHE = PREFIX + BUILD;
 
 self.addEventListener('install', (event) => {
   // Every file or none: a build that cannot be fetched whole is not kept.
-  event.waitUntil(caches.open(CACHE).then((cache) =>
-    cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'})))));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES.map((f) => new Request(f, {cache: 'reload'}))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys().then((names) => Promise.all(
     names.filter((n) => n.startsWith(PREFIX) && n !== CACHE).map((n) => caches.delete(n)))));
-});
-
-// The page asks a waiting build to take over when it starts, before it
-// loads anything of the game.
-self.addEventListener('message', (event) => {
-  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('fetch', (event) => {

@@ -56,7 +56,7 @@ class Installed(PageCase):
         wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title offline")
         self.assertEqual(page.errors, [])
 
-    def test_a_new_build_takes_over_whole_on_the_next_start(self):
+    def test_a_new_build_replaces_the_kept_one_whole(self):
         folder = tempfile.mkdtemp(prefix="zanverk-site-")
         self.addCleanup(shutil.rmtree, folder)
         site_dir = os.path.join(folder, "site")
@@ -79,12 +79,11 @@ class Installed(PageCase):
         with open(worker, "w", encoding="utf-8") as f:
             f.write(re.sub(r"const BUILD = '[^']*'", "const BUILD = 'two'", text))
         new_page = "!!document.querySelector('meta[name=build]')"
-        # The next visit is still the kept build, whole, while the new one
-        # is fetched beside it; the visit after that is the new build.
+        # The next visit fetches the new build beside the kept one, which
+        # it then replaces whole; the visit after that is the new build.
         page.reload()
-        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the kept build")
-        self.assertFalse(page.evaluate(new_page))
-        page.wait_for("navigator.serviceWorker.getRegistration().then((r) => !!r.waiting)",
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        page.wait_for("caches.keys().then((k) => k.length === 1 && k[0].endsWith(' two'))",
                       timeout=30)
         page.reload()
         page.wait_for(new_page, timeout=30)
