@@ -25,7 +25,8 @@ endif()
 
 if(ZANVERK_PLATFORM STREQUAL "sdl")
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(SDLKIT REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_ttf fontconfig)
+  pkg_check_modules(SDLKIT REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_ttf fontconfig
+                    libmpg123)
 elseif(ZANVERK_PLATFORM STREQUAL "web")
   # The canvas's blend loops are written with SSE2; Emscripten turns them
   # into WebAssembly's vector instructions, which every current browser
