@@ -22,6 +22,7 @@
 #include "field/player.h"
 #include "input_script.h"
 #include "options.h"
+#include "platform/canvas/draw.h"
 #include "platform/kit.h"
 #include "platform/kit_tools.h"
 #include "platform/web/frame_clock.h"
@@ -42,6 +43,8 @@ struct TestRun {
     std::vector<input_change> script;
     int frames = 0;  // 0: until the game ends by itself
     bool bench = false;
+    bool bench_draw = false;  // the bench times the drawing apart too
+    int live_from = 0;        // from this frame on, one frame per display frame
 };
 
 TestRun test;
@@ -150,8 +153,8 @@ bool run_frame() {
     int finish = frame_finish();
     if (!test.on) tell_page(state, ship);
     // The same game as the runner's: its bullet counts are the runner's, and
-    // are not counted again here.
-    if (test.bench && state == STATE_PLAY)
+    // are not counted again here. A live run times its live frames.
+    if (test.bench && state == STATE_PLAY && frame >= test.live_from)
         bench.add(uint64_t((emscripten_get_now() - start) * 1e6), kit_draw_ns() - drawn, 0);
     if (finish != 0) {
         sys_end();
@@ -176,7 +179,18 @@ EM_BOOL on_animation_frame(double now, void*) {
 EM_BOOL on_test_batch(double, void*) {
     double start = emscripten_get_now();
     bool more = true;
-    while (more && emscripten_get_now() - start < batch_ms) more = run_frame();
+    bool live = false;
+    while (more && !live && emscripten_get_now() - start < batch_ms) {
+        more = run_frame();
+        live = test.live_from != 0 && frame_count + 1 >= test.live_from;
+    }
+    if (more && live) {
+        // The rest at the display's pace, every picture shown, as a player
+        // sees it.
+        zk::set_page_every_frame(true);
+        emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+        return EM_FALSE;
+    }
     zk::show_last_picture();
     return more ? EM_TRUE : EM_FALSE;
 }
@@ -195,6 +209,8 @@ bool read_test_settings() {
         kit_seed(seed.empty() ? 1 : parse_number("seed", seed, 0, UINT64_MAX));
         test.frames = frames.empty() ? 0 : int(parse_number("frames", frames, 0, INT32_MAX));
         if (!name.empty()) test.script = read_input_script(file);
+        std::string live = parameter("live", "");
+        test.live_from = live.empty() ? 0 : int(parse_number("live", live, 1, INT32_MAX));
     } catch (const usage_error& e) {
         std::fprintf(stderr, "zanverk-sim: %s\n", e.what());
         page_ended("usage", (std::string("zanverk-sim: ") + e.what()).c_str());
@@ -204,7 +220,9 @@ bool read_test_settings() {
         std::printf(
             "zanverk-sim: no frames given and no Escape in the script: the run goes on "
             "until the game ends\n");
-    test.bench = parameter("bench", "") == "1";
+    std::string bench_as = parameter("bench", "");
+    test.bench = bench_as == "1" || bench_as == "draw";
+    test.bench_draw = bench_as == "draw";
     rule_invincible = parameter("invincible", "") == "1" ? 1 : 0;
     static input_player script_player(test.script);
     player = &script_player;
@@ -227,6 +245,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_state() {
 
 int main() {
     if (!read_test_settings()) return 0;
+    // Timing every draw costs a call out to the browser each time: only the
+    // bench that asks for the drawing's share pays it.
+    zk::set_draw_clock(test.bench_draw);
+    bench.set_drawing_timed(test.bench_draw);
     ChangeWindowMode(1);
     if (sys_init() == -1 || gfx_set_draw_target(-2) != 0) {
         std::fprintf(stderr, "zanverk: the game could not start in this page\n");
