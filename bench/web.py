@@ -1,17 +1,17 @@
 """The page's frame with a full snow pool, in headless Chromium on a phone.
 
     /usr/bin/python3 bench/web.py [SITE] [--rates 1,4] [--present 2d,webgl]
-                                  [--frames N] [--gpu] [--profile FILE]
+                                  [--frames N] [--batch] [--gpu] [--profile FILE]
 
 Plays the snow spell (tools/sim/scripts/stage5.txt, the ship invincible) in
-the page's test mode on a 375 x 667 touch viewport at twice the pixels, as
-fast as the page can until the boss's pool holds all its 3,000 bullets (the
-spell's frame 6,437), then N more frames (1,800 by default) one per display
-frame, every picture shown, as a player's page runs them: the bullets stay
-at 3,000 throughout. Once for each CPU throttling rate (Chromium's
-Emulation.setCPUThrottlingRate: 4 is the usual stand-in for a mid-range
-phone's processor) and each way of showing the picture (the page's WebGL
-present, or its 2D canvas with ?present=2d).
+the page's test mode on a 375 x 667 touch viewport at twice the pixels (the
+picture 750 x 562 device pixels), as fast as the page can until the boss's
+pool holds all its 3,000 bullets (from the script's frame 6,437 on), then N
+more frames (1,800 by default) one per display frame, every picture shown,
+as a player's page runs them: the bullets stay at 3,000 throughout. Once for
+each CPU throttling rate (Chromium's Emulation.setCPUThrottlingRate: 4 is
+the usual stand-in for a mid-range phone's processor) and each way of
+showing the picture (?present=2d, the 2D canvas, or ?present=webgl).
 
 For each run, over the frames with a full pool:
 - the whole frame as the page times it (the two halves of a frame, the
@@ -19,11 +19,15 @@ For each run, over the frames with a full pool:
 - frames per second: the game's frames over the wall time of those frames;
 - processor time per frame from /proc: the page's main thread, and all of
   Chromium's processes (the compositor, the GPU process's work and the
-  browser's included).
-Throttling slows only the page's main thread, so its figures are the ones to
-hold against a phone.
+  browser's included). Throttling slows only the page's main thread, and
+  spends processor time of its own on it.
+The wall-clock figures count what other jobs take from the page: on a busy
+machine they measure the machine. Never run this under chrt: the throttled
+main thread would hold a core at real-time priority.
 
---gpu starts Chromium with its GPU path on SwiftShader, as on a machine with a
+--batch runs the timed frames as fast as the page can too (every picture
+put on the canvas, the page composited between batches only), which a page
+of before the live runs also does; --gpu starts Chromium with its GPU path on SwiftShader, as on a machine with a
 GPU (by default headless Chromium composites in software, and WebGL runs on
 SwiftShader either way); --profile writes a .cpuprofile of the first run's
 timed frames (DevTools opens it) and prints where the main thread's time
@@ -98,6 +102,7 @@ def cpu_snapshot(browser):
 
 
 def spread(part):
+    """Median / p99 / maximum of one of the bench line's figures."""
     return "%.2f / %.2f / %.2f" % (part["median"], part["p99"], part["max"])
 
 
@@ -114,10 +119,12 @@ def where_time_went(profile, top=12):
                      for name, n in own.most_common(top))
 
 
-def run(browser, server, rate, present, frames, profile):
+def run(browser, server, rate, present, frames, batch, profile):
     full = FULL_FROM
     url = (f"{server.base}?input=scripts/stage5.txt&seed=1&invincible=1&bench=1"
-           f"&frames={full + frames - 1}&live={full}&present={present}")
+           f"&frames={full + frames - 1}&present={present}")
+    if not batch:
+        url += f"&live={full}"
     page = browser.new_page(**PHONE)
     try:
         page.throttle(rate)
@@ -147,12 +154,13 @@ def run(browser, server, rate, present, frames, profile):
         bench = next(json.loads(line) for line in page.lines if line.startswith('{"frames"'))
         how = next((line for line in page.lines if line.startswith("zanverk: showing")), "?")
         end = next((line for line in page.lines if "final hash" in line), "")
+        part = bench["full_pool"]
         row = {
             "present": how.replace("zanverk: showing the picture ", ""),
             "rate": rate,
-            "frames": bench["frames"],
+            "frames": part["frames"],
             "bullets": bench["peak_bullets"],
-            "frame": spread(bench["frame_ms"]),
+            "frame": spread(part["frame_ms"]) if part["frames"] else "–",
             "fps": shown / wall,
             "main": main * 1000 / max(shown, 1),
             "all": (total_after - total) * 1000 / max(shown, 1),
@@ -171,6 +179,7 @@ def main():
     parser.add_argument("--rates", default="1,4")
     parser.add_argument("--present", default="2d,webgl")
     parser.add_argument("--frames", type=int, default=1800)
+    parser.add_argument("--batch", action="store_true")
     parser.add_argument("--gpu", action="store_true")
     parser.add_argument("--profile")
     args = parser.parse_args()
@@ -185,7 +194,7 @@ def main():
         profile = args.profile
         for present in args.present.split(","):
             for rate in (float(r) for r in args.rates.split(",")):
-                r = run(browser, server, rate, present, args.frames, profile)
+                r = run(browser, server, rate, present, args.frames, args.batch, profile)
                 print("| %s | %g× | %d | %d | %s | %s | %.2f | %.2f |" % (
                     r["present"], r["rate"], r["frames"], r["bullets"], r["frame"],
                     "%.1f" % r["fps"], r["main"], r["all"]), flush=True)

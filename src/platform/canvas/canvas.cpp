@@ -94,7 +94,7 @@ inline v128_t blend_four(v128_t d, v128_t s, v128_t mul) {
 
 template <Ink::Kind kind, bool plain>
 void blend_vector(const Span* spans, int count, const Ink& ink) {
-    const v128_t opaque = wasm_i32x4_splat(int32_t(0xff000000u));
+    const v128_t ones = wasm_i8x16_splat(-1);
     uint32_t m = uint32_t(ink.mul[0]) | uint32_t(ink.mul[1]) << 8 | uint32_t(ink.mul[2]) << 16 |
                  uint32_t(ink.mul[3]) << 24;
     const v128_t mul = wasm_i32x4_splat(int32_t(m));
@@ -107,8 +107,10 @@ void blend_vector(const Span* spans, int count, const Ink& ink) {
             if constexpr (kind == Ink::over && plain) {
                 // Fully transparent runs are common around round shapes.
                 if (!wasm_v128_any_true(s)) continue;
-                // And fully opaque runs inside them.
-                if (wasm_i32x4_all_true(wasm_i32x4_eq(wasm_v128_and(s, opaque), opaque))) {
+                // And fully opaque runs inside them: the four alpha bytes
+                // all 255, read from one byte mask, which browsers test in
+                // fewer instructions than a whole-lane comparison.
+                if ((wasm_i8x16_bitmask(wasm_i8x16_eq(s, ones)) & 0x8888) == 0x8888) {
                     wasm_v128_store(dst + i, s);
                     continue;
                 }
