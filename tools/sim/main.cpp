@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,9 +207,13 @@ int run_game(sim_run& run) {
     for (const shot_request& shot : o.shots) shots.emplace(shot.frame, shot.path);
     frame_bench bench;
     std::optional<recording_writer>& recording = run.recording;
-    if (run.record.is_open())
+    if (run.record.is_open()) {
         recording.emplace(run.record.stream(), run.started, replay_command(run),
                           verify_command(run));
+        // Played live, a frame's hash reaches the file within a second
+        // however slowly the machine runs the game.
+        if (live) recording->flush_hashes_within(std::chrono::seconds(1));
+    }
     std::optional<recording_check> check;
     if (verifying) check.emplace(*run.recorded_hashes);
     input_script* script = run.script.get();
