@@ -28,10 +28,9 @@ if(ZANVERK_PLATFORM STREQUAL "sdl")
   pkg_check_modules(SDLKIT REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_ttf fontconfig
                     libmpg123)
 elseif(ZANVERK_PLATFORM STREQUAL "web")
-  # The canvas's blend loops are written with SSE2; Emscripten turns them
-  # into WebAssembly's vector instructions, which every current browser
-  # runs. The whole program is optimised at link time, the game and the kit
-  # together.
-  add_compile_options(-msimd128 -msse2 -flto)
+  # The canvas's blend loops use WebAssembly's vector instructions, which
+  # every current browser runs. The whole program is optimised at link time,
+  # the game and the kit together.
+  add_compile_options(-msimd128 -flto)
   add_link_options(-flto)
 endif()
