@@ -26,6 +26,7 @@ test=(
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils
+    g++-aarch64-linux-gnu qemu-user ccache
 )
 web=(emscripten libstb-dev python3-fonttools chromium)
 

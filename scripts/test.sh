@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice: a normal
-# build and one with AddressSanitizer and UndefinedBehaviorSanitizer. Then
+# build and one with AddressSanitizer and UndefinedBehaviorSanitizer; between
+# them, the game's code built for other processors and compilers must play
+# the normal build's frames (tests/cross/run.sh). Then
 # checks that the play build, from a clean folder, starts with all its data,
 # and fuzzes the kit's loaders for a minute.
 #
@@ -25,6 +27,11 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=ON -DZANVE
 cmake --build build -j"$jobs"
 echo "== tests"
 run_ctest --test-dir build
+
+echo "== cross builds"
+# The game's code built for x86-64 with FMA, for aarch64 (under qemu) and
+# with clang plays the whole-game scripts to the normal build's hashes.
+tests/cross/run.sh build
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANVERK_TESTS=ON -DZANVERK_BENCH=OFF \
