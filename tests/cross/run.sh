@@ -15,37 +15,20 @@
 #
 #   tests/cross/run.sh [BUILD]
 #
-# The builds go to build-cross/NAME/ (ZANVERK_PLATFORM=test: the game, the
-# test kit, the replay library and the driver; no SDL, no data), through
-# ccache when it is installed.
+# The builds go to build-cross/NAME/, by the presets cross-NAME
+# (ZANVERK_PLATFORM=test: the game, the test kit, the replay library and the
+# driver; no SDL, no data), through ccache when it is installed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-root=$PWD
 runner=${1:+$(cd "$1" && pwd)/zanverk-sim}
 out=build-cross/runs
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 builds=(native x86-64-v3 aarch64 clang)
-configure() {
-    local name=$1
-    shift
-    cmake -S . -B "build-cross/$name" -DZANVERK_PLATFORM=test -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        "${launcher[@]}" "$@" >"build-cross/$name.configure.log"
-}
 mkdir -p build-cross
-configure native -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS=
-configure x86-64-v3 -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ \
-    -DCMAKE_C_FLAGS=-march=x86-64-v3 -DCMAKE_CXX_FLAGS=-march=x86-64-v3
-configure aarch64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
-configure clang -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_C_FLAGS= -DCMAKE_CXX_FLAGS=
 for name in "${builds[@]}"; do
-    echo "-- building $name"
-    cmake --build "build-cross/$name" -j"$(nproc)" --target zanverk-headless >"build-cross/$name.build.log" ||
-        { cat "build-cross/$name.build.log"; exit 1; }
+    echo "-- building $name (preset cross-$name)"
+    { cmake --preset "cross-$name" && cmake --build --preset "cross-$name" -j"$(nproc)"; } \
+        >"build-cross/$name.log" 2>&1 || { cat "build-cross/$name.log"; exit 1; }
 done
 
 driver() {  # build, then the driver's arguments
