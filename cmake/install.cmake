@@ -10,10 +10,6 @@
 #
 # The game reads ./dat and ./fonts from the folder it runs in, so it must not
 # be started bare: the launcher is what goes on PATH and in the menu.
-if(NOT TARGET zanverk)
-  return()
-endif()
-
 include(GNUInstallDirs)
 # lib/zanverk rather than libexec: it is the private folder of the game as a
 # whole (a binary that is only ever started by our own launcher), the place

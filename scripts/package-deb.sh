@@ -4,9 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh play package
-cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DZANVERK_TESTS=OFF -DZANVERK_BENCH=OFF
-cmake --build build-deb -j"$(nproc)"
+cmake --preset deb
+cmake --build --preset deb -j"$(nproc)"
 cd build-deb
 cpack -G DEB
 ls -l zanverk_*.deb
