@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package: zanverk_<version>_<arch>.deb in build-deb/.
-# Install it with: sudo apt-get install ./build-deb/zanverk_*.deb
+# Install it with scripts/install-deb.sh (as root, or with sudo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh play package

@@ -6,11 +6,17 @@
 #   format     clang-format over the sources
 #   build      the tests preset (build/): the game, the tools, the tests, the benchmarks
 #   tests      every test of build/
+#   cross      the game's code built for x86-64 with FMA, for aarch64 (run
+#              under qemu) and with clang plays the whole-game scripts to the
+#              normal build's hashes (tests/cross/run.sh, build-cross/)
 #   sanitizer  the sanitizer preset (build-asan/): AddressSanitizer and
 #              UndefinedBehaviorSanitizer over the tests that run the game's code
 #   play       what scripts/play.sh makes from a clean folder (build-play-check/):
 #              every file of the catalogue beside the game, a title without a
 #              "cannot load" line
+#   package    scripts/package-deb.sh (build-deb/), and the .deb checked by
+#              lintian: no error or warning, each tag left overridden with
+#              its reason (packaging/lintian-overrides)
 #   fuzz       the kit's image and sound loaders under libFuzzer for a minute
 #              (build-fuzz/, clang)
 #   web        scripts/web.sh (build-web/), and the page in headless Chromium
@@ -52,6 +58,10 @@ play_check() {
     ZANVERK_PLAY_BUILD=build-play-check scripts/play.sh --build-only
     tests/install/play_build_test.sh build-play-check build-play-check/shots
 }
+package() {
+    scripts/package-deb.sh
+    lintian --allow-root --fail-on error,warning --display-info build-deb/zanverk_*.deb
+}
 fuzz() {
     cmake --preset fuzz
     cmake --build --preset fuzz
@@ -68,8 +78,10 @@ step packages scripts/deps.sh play package test web
 step format scripts/format-check.sh
 step build build_tests
 step tests ctest --preset tests
+step cross tests/cross/run.sh build
 step sanitizer sanitizer
 step play play_check
+step package package
 step fuzz fuzz
 step web web
 

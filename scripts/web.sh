@@ -67,6 +67,7 @@ cp web/fonts/README.txt "$site/fonts/"
 cp /usr/share/doc/fonts-rocknroll/copyright "$site/fonts/LICENSE-pop.txt"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$site/fonts/LICENSE-gothic.txt"
 cp LICENSE "$site/LICENSE.txt"
+cp src/platform/maths/COPYRIGHT "$site/LICENSE-maths.txt"
 # What the page loads before the game starts.
 (cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
 # The service worker keeps every file of this build, in a cache named by a
