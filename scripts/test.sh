@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and runs every test twice: a normal
 # build and one with AddressSanitizer and UndefinedBehaviorSanitizer. Then
 # checks that the play build, from a clean folder, starts with all its data,
-# and fuzzes the kit's loaders for a minute.
+# fuzzes the kit's loaders for a minute, and builds the web page and runs it
+# in headless Chromium.
 #
 # Each build has a folder of its own and sets every option, so no earlier
 # build (scripts/play.sh's build-play/ included) changes what is tested.

@@ -22,7 +22,7 @@
 #include "input_script.h"
 #include "options.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/kit_web.h"
 #include "screens/spell_select.h"

@@ -18,7 +18,7 @@ cd "$build"
 # needs the real display. On a real display the X libraries SDL loads and
 # unloads keep a few bytes a sanitizer build cannot name; leaks are the
 # headless scenarios' business, so they are not checked here.
-env -u SDL_VIDEODRIVER -u SDL_RENDERDRIVER SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0 \
+env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0 \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     ./zanverk-sim --record "$work/rec.txt" --seed 9 2>"$work/rec.err" &
 SIM_PID=$!

@@ -16,7 +16,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "state_dump.h"
 #include "state_hash.h"
 
@@ -88,7 +88,7 @@ int run_game(sim_run& run) {
     bool live = o.window || !o.record_path.empty();
     if (!live) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDERDRIVER", "software", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The offscreen window's own surface needs no GL: without this SDL
         // loads EGL and Mesa for it, which costs start-up time and leaks.

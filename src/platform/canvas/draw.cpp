@@ -15,7 +15,7 @@
 #include "platform/canvas/paint.h"
 #include "platform/canvas/rotate.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 
@@ -109,10 +109,6 @@ bool drawing_up() {
 
 void set_rotation_cache(bool enabled) {
     rotation_cache_on = enabled;
-}
-
-void fill_back_buffer(uint32_t rgb) {
-    canvas_fill(rgb);
 }
 
 }  // namespace zk

@@ -5,9 +5,9 @@
 #include <new>
 #include <string>
 
-#include "platform/canvas/decode.h"
 #include "platform/canvas/draw.h"
 #include "platform/kit.h"
+#include "platform/kit_impl.h"
 #include "platform/media/image_file.h"
 #include "platform/media/media_file.h"
 

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -13,6 +10,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "platform/os/os.h"
 
 namespace zk {
 
@@ -70,19 +69,16 @@ void say_once(const std::string& note) {
 // not the current one, and reads a missing file as an empty one: hand it an
 // absolute path of a file that is there.
 bool load_alias_file(const std::string& path) {
-    char absolute[PATH_MAX];
-    if (access(path.c_str(), R_OK) != 0 || !realpath(path.c_str(), absolute)) return false;
-    return FcConfigParseAndLoad(FcConfigGetCurrent(), (const FcChar8*)absolute, FcTrue);
+    std::string absolute = os_readable_absolute(path);
+    if (absolute.empty()) return false;
+    return FcConfigParseAndLoad(FcConfigGetCurrent(), (const FcChar8*)absolute.c_str(), FcTrue);
 }
 
 void load_aliases() {
     if (aliases_in && aliases_in == FcConfigGetCurrent()) return;
     aliases_in = nullptr;
-    std::string beside_program;
-    if (char* base = SDL_GetBasePath()) {
-        beside_program = std::string(base) + "fonts/zanverk-fonts.conf";
-        SDL_free(base);
-    }
+    std::string program = os_program_folder();
+    std::string beside_program = program.empty() ? "" : program + "fonts/zanverk-fonts.conf";
     for (const std::string& path : {beside_program, std::string("fonts/zanverk-fonts.conf")}) {
         if (!path.empty() && load_alias_file(path)) {
             aliases_in = FcConfigGetCurrent();

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/common/input_front.h"
 #include "platform/common/key_edges.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {

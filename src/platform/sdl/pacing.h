@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+// now_ns and sleep_until, the limiter's clock and sleep.
+#include "platform/os/os.h"
+
 namespace zk {
 
 constexpr int64_t frame_ns = 16'666'667;
-
-// CLOCK_MONOTONIC in nanoseconds.
-int64_t now_ns();
 
 // A limiter on an absolute schedule: frame k is due at start + k * frame_ns,
 // so neither rounding nor a late wake-up accumulates into drift. A frame that
@@ -39,12 +39,6 @@ class Limiter {
     int64_t due_ = 0;    // 0: no schedule yet
     int64_t shown_ = 0;  // when the last frame was planned to show
 };
-
-// Sleeps until now_ns() reads t, without spinning:
-// an absolute sleep wakes within a fraction of a millisecond on Linux, which
-// no unsynchronised window can show, and it never drifts (bench/pacing.cpp
-// measures how late it wakes).
-void sleep_until(int64_t t);
 
 // Decides whether vsync paces at 60 Hz by measuring the intervals between
 // presents, since the reported refresh rate is often 0 or wrong (Xvfb, remote

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 using namespace zk;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/data_folder.h"
 #include "platform/kit.h"
 #include "platform/media/media_file.h"
 #include "platform/media/sound_file.h"
-#include "platform/sdl/data_folder.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {

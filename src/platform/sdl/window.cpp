@@ -7,10 +7,9 @@
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
-#include "platform/common/text_front.h"
+#include "platform/common/data_folder.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
-#include "platform/sdl/data_folder.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {

@@ -7,10 +7,8 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/draw.h"
-#include "platform/common/random.h"
-#include "platform/common/text_front.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/web/kit_web.h"
 
 namespace zk {

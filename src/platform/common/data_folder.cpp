@@ -1,12 +1,11 @@
-#include "platform/sdl/data_folder.h"
-
-#include <SDL.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/common/data_folder.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "platform/kit_impl.h"
+#include "platform/os/os.h"
 
 namespace zk {
 
@@ -15,13 +14,7 @@ namespace {
 std::string root;  // empty: the current folder; else ends in '/'
 
 bool has_data(const std::string& folder) {
-    struct stat st {};
-    return stat((folder + "dat").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string current_folder() {
-    char here[PATH_MAX];
-    return getcwd(here, sizeof here) ? here : ".";
+    return os_is_folder(folder + "dat");
 }
 
 }  // namespace
@@ -29,24 +22,20 @@ std::string current_folder() {
 void data_folder_start() {
     root.clear();
     if (has_data("")) return;
-    std::string program;
-    if (char* base = SDL_GetBasePath()) {
-        program = base;
-        SDL_free(base);
-    }
+    std::string program = os_program_folder();
     if (!program.empty() && has_data(program)) {
         root = program;
         std::fprintf(stderr,
                      "zanverk: no dat/ in the current folder (%s); reading the game's data from "
                      "%sdat, beside the program\n",
-                     current_folder().c_str(), root.c_str());
+                     os_current_folder().c_str(), root.c_str());
         return;
     }
     std::fprintf(stderr,
                  "zanverk: the game's data folder dat/ is neither in the current folder (%s) nor "
                  "beside the program (%s), so it runs without pictures and sounds; start it "
                  "with scripts/play.sh from the source folder, or as zanverk once installed\n",
-                 current_folder().c_str(), program.empty() ? "unknown" : program.c_str());
+                 os_current_folder().c_str(), program.empty() ? "unknown" : program.c_str());
 }
 
 std::string data_path(const char* path) {
