@@ -32,6 +32,6 @@ f = lambda k: "%.2f / %.2f" % (part[k]["median"], part[k]["p99"]) if k in part e
 print("| %s | %d | %d | %s | %s | %s | %s |" % (sys.argv[1], part["frames"], b["peak_bullets"],
       f("logic_ms"), f("draw_ms"), f("frame_ms"), f("cpu_ms")))' "$3" "$4"
 }
-for s in 1 2 3 4 5 6 7 8 9; do run "$s" 3000 "stage$s" ""; done
+for s in $(seq "$(./zanverk-sim --spell-count)"); do run "$s" 3000 "stage$s" ""; done
 run 5 8000 "stage5, frames with 3,000 bullets" full_pool
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The soak: zanverk-sim plays each of the nine spells with random but seeded
+# The soak: zanverk-sim plays each of the spells with random but seeded
 # input (tests/robustness/random_input.py), invincible so the spell runs to
 # the end, first in one build (the sanitizer build: AddressSanitizer,
 # UndefinedBehaviorSanitizer, LeakSanitizer), then again in a second build,
@@ -31,6 +31,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+spells=$("$first/zanverk-sim" --spell-count)
 
 sanitized() { grep -q __asan_init "$1/zanverk-sim" 2>/dev/null; }
 
@@ -70,8 +71,8 @@ run() {
 total=0
 failed=0
 for ((round = first_round; round < first_round + rounds; round++)); do
-    for spell in 1 2 3 4 5 6 7 8 9; do
-        seed=$((round * 9 + spell))
+    for ((spell = 1; spell <= spells; spell++)); do
+        seed=$((round * spells + spell))
         input=$work/input-$seed.txt
         python3 "$root/tests/robustness/random_input.py" "$seed" "$spell" "$frames" >"$input"
         read -r s1 h1 _ w1 p1 t1 < <(run "$first" "a$seed" "$input" "$seed")

@@ -19,6 +19,7 @@
 #include "bench.h"
 #include "core/frame.h"
 #include "field/collision.h"
+#include "field/player.h"
 #include "input_script.h"
 #include "options.h"
 #include "platform/kit.h"
@@ -28,6 +29,7 @@
 #include "screens/spell_select.h"
 #include "screens/title.h"
 #include "state_hash.h"
+#include "touch.h"
 
 namespace {
 
@@ -54,6 +56,18 @@ EM_JS(char*, page_test_parameter, (const char* key), {
     var v = t ? t[UTF8ToString(key)] : undefined;
     if (v === undefined || v === null) return 0;
     return allocateUTF8(String(v));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, page_playing, (int playing), {
+    if (Module['zkPlaying']) Module['zkPlaying'](playing);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, page_ship_lost, (), {
+    if (Module['zkShipLost']) Module['zkShipLost']();
 });
 // clang-format on
 
@@ -87,6 +101,19 @@ void end_run(const char* how) {
     page_ended(how, line);
 }
 
+// What the page does around a game: it keeps the screen awake while one
+// runs, and the phone buzzes when the ship is hit.
+void tell_page(int state_before, int ship_before) {
+    static bool playing = false;
+    bool now = func_state == STATE_PLAY || func_state == STATE_PLAY_HALTED;
+    if (now != playing) {
+        playing = now;
+        page_playing(now ? 1 : 0);
+    }
+    if (state_before == STATE_PLAY && ship_before == PLAYER_ALIVE && ::player.state == PLAYER_DYING)
+        page_ship_lost();
+}
+
 // One frame of the game, as the desktop's loop runs it. False once the run
 // is over.
 bool run_frame() {
@@ -101,8 +128,13 @@ bool run_frame() {
         unsigned char keys[256];
         held_to_keys(held, keys);
         kit_override_input(1, keys, int(held.pad));
+    } else {
+        unsigned char keys[256];
+        touch_frame_keys(keys);
+        zk::hold_page_keys(keys);
     }
     int state = func_state;
+    int ship = ::player.state;
     double start = emscripten_get_now();
     uint64_t drawn = kit_draw_ns();
     int result = frame_update();
@@ -116,6 +148,7 @@ bool run_frame() {
         return false;
     }
     int finish = frame_finish();
+    if (!test.on) tell_page(state, ship);
     // The same game as the runner's: its bullet counts are the runner's, and
     // are not counted again here.
     if (test.bench && state == STATE_PLAY)

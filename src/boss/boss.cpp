@@ -11,22 +11,11 @@
 #include "field/bullet.h"
 #include "field/enemy.h"
 
+static_assert(SPELL_COUNT <= BOSS_HP_TABLE, "each spell takes its hit points from hp_table");
+
 boss_t boss;
 int spell_choice;
 int victory_timer;
-
-// In the order of the spell select list, so spell_choice indexes it directly.
-void (*const spell_table[SPELL_TABLE_SIZE])() = {
-    spell_random,     // 0 ランダムネス
-    spell_whirl,      // 1 渦巻き
-    spell_spiral,     // 2 螺旋
-    spell_crush,      // 3 握りつぶし
-    spell_snow,       // 4 雪
-    spell_superball,  // 5 スーパーボール
-    spell_flower,     // 6 花
-    spell_rings,      // 7 わっか
-    spell_division,   // 8 細胞分裂
-};
 
 constexpr double ARRIVAL_X = 192;
 constexpr double ARRIVAL_Y = -30;  // just above the field
@@ -73,8 +62,8 @@ void boss_end() {
 
 // A corrupted index must not call through the table; the spell simply fires nothing.
 static void run_spell() {
-    if (boss.spell < 0 || boss.spell >= SPELL_TABLE_SIZE) return;
-    spell_table[boss.spell]();
+    if (boss.spell < 0 || boss.spell >= SPELL_COUNT) return;
+    spell_table[boss.spell].routine();
 }
 
 void boss_step() {

@@ -1,7 +1,7 @@
 // The boss: its record, its step, its movements, its spells and its drawing.
 #pragma once
 
-enum { BOSS_ARRIVING = 1, BOSS_SPELL = 2, BOSS_HP_TABLE = 50, SPELL_TABLE_SIZE = 9 };
+enum { BOSS_ARRIVING = 1, BOSS_SPELL = 2, BOSS_HP_TABLE = 50 };
 
 struct boss_move_t {
     int flag;               // 1 while a movement is under way
@@ -13,7 +13,7 @@ struct boss_move_t {
 
 struct boss_t {
     int flag;   // 0 no boss, 1 present
-    int spell;  // index into spell_table
+    int spell;  // index into spell_table (boss/spells.h)
     int count;  // frames spent in the arrival wait
     int state;  // 1 arriving, 2 spell running
     int hp;
@@ -26,8 +26,7 @@ struct boss_t {
 };
 
 extern boss_t boss;
-extern void (*const spell_table[SPELL_TABLE_SIZE])();
-extern int spell_choice;   // the spell of the next game, 0..8, set on the spell select screen
+extern int spell_choice;   // the spell of the next game, an index of spell_table (boss/spells.h)
 extern int victory_timer;  // 0 = no message pending; counts passes from the defeat
 
 void boss_step();

@@ -1,9 +1,46 @@
-// The values the spell routines keep from one frame to the next.
+// The values the spell routines keep, and the guard that every one of them
+// is named in the table.
 #include "boss/spells.h"
 
-double spiral_radius, spiral_cx, spiral_cy;
-double crush_x, crush_y;
-double snow_line;
-int flower_core;
-int ring_count_a, ring_count_b;
-int ring_radius = 35;
+spell_saved_t spell_saved;
+
+namespace {
+
+// Stands in for any field when counting how many values the record takes.
+struct any_field {
+    template <typename T>
+    constexpr operator T() const {
+        return T{};
+    }
+};
+
+// The number of fields of a record of plain values: the longest brace list
+// it accepts.
+template <typename T, typename... Given>
+constexpr int field_count() {
+    if constexpr (requires { T{Given{}..., any_field{}}; })
+        return field_count<T, Given..., any_field>();
+    else
+        return static_cast<int>(sizeof...(Given));
+}
+
+// The values the rows name, or -1 when two rows name the same one.
+constexpr int named_values() {
+    int named = 0;
+    for (const spell_row& a : spell_table)
+        for (const spell_value& v : a.saved) {
+            if (!v.name) continue;
+            named++;
+            for (const spell_row& b : spell_table)
+                for (const spell_value& w : b.saved)
+                    if (&v != &w && w.name && v.real == w.real && v.whole == w.whole) return -1;
+        }
+    return named;
+}
+
+}  // namespace
+
+// The runner's hash and dump walk the rows: a value that no row names would
+// be left out of both without a word.
+static_assert(named_values() == field_count<spell_saved_t>(),
+              "every field of spell_saved_t is named in exactly one row of spell_table");

@@ -45,7 +45,7 @@ void new_game_reset() {
     player.power = 50;
     boss.arrival = 100;
     victory_timer = 0;
-    snow_line = 470;
+    spell_saved.snow_line = 470;
     set_boss_hit_points(10000);
     gameover_cursor = 0;
     clear_second_pool();

@@ -1,7 +1,8 @@
-// The spell select screen: nine spells, the highlighted one's name and
-// description, and the choice that starts a game.
+// The spell select screen: the spells of spell_table, the highlighted one's
+// name and description, and the choice that starts a game.
 #include "screens/spell_select.h"
 
+#include "boss/boss.h"
 #include "core/assets.h"
 #include "core/frame.h"
 #include "core/reset.h"
@@ -11,43 +12,6 @@
 #include "screens/menu_cursor.h"
 
 int spell_cursor;
-
-// The order is that of the boss's spell routines: index i runs spell i.
-const char* const spell_labels[SPELL_COUNT] = {
-    "stage1",  // random
-    "stage2",  // whirl
-    "stage3",  // spiral
-    "stage4",  // crush
-    "stage5",  // snow
-    "stage6",  // superball
-    "stage7",  // flower
-    "stage8",  // rings
-    "stage9",  // division
-};
-
-const char* const spell_names[SPELL_COUNT] = {
-    "ランダムネス",    // random
-    "渦巻き",          // whirl
-    "螺旋",            // spiral
-    "握りつぶし",      // crush
-    "雪",              // snow
-    "スーパーボール",  // superball
-    "花",              // flower
-    "わっか",          // rings
-    "細胞分裂",        // division
-};
-
-const char* const spell_descriptions[SPELL_COUNT] = {
-    "ランダムな弾がランダムに生成される．運ゲーだけど比較的簡単...なはず",  // random
-    "波がグルグルグルグル…．sinとcosの描く美しさ.",                         // whirl
-    "螺旋から生成される小玉．こっちも小玉の動きはランダムなんで運ゲー",     // spiral
-    "自機に向かってくる弾を避け続けろ！避けた後の弾にも注意！",             // crush
-    "雪が積もっていくよ！スペック低いと，どんどん重くなっていくかも．",     // snow
-    "跳ねる！物理法則を無視して跳ねるたびに高さが増えていくので注意！",     // superball
-    "螺旋が8つ重なることで花っぽいものが描かれるんだ",                      // flower
-    "わっかの間も受けられるよ！パクリとか言わない",                         // rings
-    "中玉から一気に分裂して小玉が出てくるよ！",                             // division
-};
 
 enum {
     SPELL_FONT_SIZE = 15,
@@ -73,7 +37,7 @@ static void draw_spell_labels() {
     delta[spell_cursor] = LABEL_HIGHLIGHT_SHIFT;
     for (int i = 0; i < SPELL_COUNT; i++)
         txt_draw_format(LABEL_X + delta[i], LABEL_Y + LABEL_STEP * i, color[i], "%s",
-                        spell_labels[i]);
+                        spell_table[i].label);
 }
 
 void spell_select() {
@@ -83,9 +47,9 @@ void spell_select() {
 
     // Drawn before the move, so the highlight follows the cursor a frame late.
     draw_spell_labels();
-    txt_draw_format(NAME_X, NAME_Y, gfx_color(255, 32, 0), "%s", spell_names[spell_cursor]);
+    txt_draw_format(NAME_X, NAME_Y, gfx_color(255, 32, 0), "%s", spell_table[spell_cursor].name);
     txt_draw_format(NAME_X, DESCRIPTION_Y, gfx_color(255, 128, 0), "%s",
-                    spell_descriptions[spell_cursor]);
+                    spell_table[spell_cursor].description);
 
     if (cursor_acts(CheckStatePad(button_config.up), SPELL_REPEAT, SPELL_REPEAT)) {
         spell_cursor = (spell_cursor + SPELL_COUNT - 1) % SPELL_COUNT;

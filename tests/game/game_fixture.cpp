@@ -42,9 +42,7 @@ void reset_game_world() {
     zero(effect_emitters);
     zero(boss);
     zero(spell_work);
-    spiral_radius = spiral_cx = spiral_cy = crush_x = crush_y = snow_line = 0;
-    flower_core = ring_count_a = ring_count_b = 0;
-    ring_radius = 35;
+    spell_saved = {};
     zero(img_player);
     img_board_top = img_board_side = img_board_bottom = img_board_right = img_boss_marker = 0;
     zero(img_player_shot);

@@ -97,7 +97,7 @@ TEST_F(BossTest, SnowSettlesAtTheLineThenRaisesIt) {
         SetUp();
         start_spell_at(4);
         spell_work.count = c.t;
-        snow_line = c.line;
+        spell_saved.snow_line = c.line;
         bullet& flake = spell_work.boss_bullets[0];
         flake.flag = 1;
         flake.y = c.y;
@@ -107,16 +107,16 @@ TEST_F(BossTest, SnowSettlesAtTheLineThenRaisesIt) {
         spell_snow();
         EXPECT_EQ(flake.colour, c.settles ? 6 : 3);
         EXPECT_DOUBLE_EQ(flake.speed, c.settles ? 0 : 2);
-        EXPECT_DOUBLE_EQ(snow_line, c.line_after);
+        EXPECT_DOUBLE_EQ(spell_saved.snow_line, c.line_after);
         EXPECT_EQ(spell_work.boss_bullets[2999].flag, 0);
     }
 }
 
 TEST_F(BossTest, SnowStartsFromTheResetLine) {
     start_spell_at(4);
-    EXPECT_DOUBLE_EQ(snow_line, 470);
+    EXPECT_DOUBLE_EQ(spell_saved.snow_line, 470);
     for (int t = 0; t <= 210; t++) boss_frame();
-    EXPECT_DOUBLE_EQ(snow_line, 448) << "the field's bottom at the 22nd lowering";
+    EXPECT_DOUBLE_EQ(spell_saved.snow_line, 448) << "the field's bottom at the 22nd lowering";
 }
 
 // Triple shots at p = 0..40, balls every 50 frames and aimed balls every 120.

@@ -5,9 +5,9 @@
 
 TEST_F(BossTest, FlowerPlacesItsCoreAndFirstPetalsAtTheCentre) {
     start_spell_at(6, 100, 100);
-    flower_core = 77;
+    spell_saved.flower_core = 77;
     spell_flower();
-    EXPECT_EQ(flower_core, 0);
+    EXPECT_EQ(spell_saved.flower_core, 0);
     const bullet& core = spell_work.boss_bullets[0];
     EXPECT_EQ(core.kind, 4);
     EXPECT_EQ(core.colour, 1);
@@ -69,7 +69,7 @@ TEST_F(BossTest, FlowerIgnoresACoreSlotOutsideThePool) {
         SetUp();
         start_spell_at(6);
         spell_work.count = 1;
-        flower_core = slot;
+        spell_saved.flower_core = slot;
         spell_flower();
         EXPECT_EQ(active_boss_bullets(), 0);
     }
@@ -112,13 +112,13 @@ TEST_F(BossTest, RingsFirePairsOfNineWithGrowingRadius) {
 
 TEST_F(BossTest, RingsRestartEachPeriod) {
     start_spell_at(7);
-    ring_count_a = 15;
-    ring_radius = 77;
+    spell_saved.ring_count_a = 15;
+    spell_saved.ring_radius = 77;
     spell_work.count = 240;
     spell_rings();
-    EXPECT_EQ(ring_count_a, 1);
-    EXPECT_EQ(ring_count_b, 1);
-    EXPECT_EQ(ring_radius, 38);
+    EXPECT_EQ(spell_saved.ring_count_a, 1);
+    EXPECT_EQ(spell_saved.ring_count_b, 1);
+    EXPECT_EQ(spell_saved.ring_radius, 38);
     EXPECT_EQ(active_boss_bullets(), 18);
 }
 

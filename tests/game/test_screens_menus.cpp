@@ -258,8 +258,8 @@ TEST_F(ScreensMenus, SpellSelectDrawsLabelsNameAndDescriptionSmallThenRestoresTh
 
     std::vector<seen_text> expected;
     for (int i = 0; i < SPELL_COUNT; i++)
-        expected.push_back(
-            {i == 4 ? 190 : 200, 100 + 30 * i, i == 4 ? white() : grey(), 15, spell_labels[i]});
+        expected.push_back({i == 4 ? 190 : 200, 100 + 30 * i, i == 4 ? white() : grey(), 15,
+                            spell_table[i].label});
     expected.push_back({50, 398, gfx_color(255, 32, 0), 15, "雪"});
     expected.push_back({50, 428, gfx_color(255, 128, 0), 15,
                         "雪が積もっていくよ！スペック低いと，どんどん重くなっていくかも．"});
@@ -278,13 +278,16 @@ TEST_F(ScreensMenus, SpellSelectDrawsLabelsNameAndDescriptionSmallThenRestoresTh
 TEST_F(ScreensMenus, SpellListHoldsNineLabelsNamesAndDescriptions) {
     const char* names[] = {"ランダムネス",   "渦巻き", "螺旋",   "握りつぶし", "雪",
                            "スーパーボール", "花",     "わっか", "細胞分裂"};
+    ASSERT_GE(SPELL_COUNT, 9);
     for (int i = 0; i < SPELL_COUNT; i++) {
-        EXPECT_EQ(std::string(spell_labels[i]), "stage" + std::to_string(i + 1));
-        EXPECT_STREQ(spell_names[i], names[i]);
-        EXPECT_LT(strlen(spell_descriptions[i]), 256u);
+        EXPECT_EQ(std::string(spell_table[i].label), "stage" + std::to_string(i + 1));
+        if (i < 9) {
+            EXPECT_STREQ(spell_table[i].name, names[i]);
+        }
+        EXPECT_LT(strlen(spell_table[i].description), 256u);
     }
-    EXPECT_STREQ(spell_descriptions[1], "波がグルグルグルグル…．sinとcosの描く美しさ.");
-    EXPECT_STREQ(spell_descriptions[8], "中玉から一気に分裂して小玉が出てくるよ！");
+    EXPECT_STREQ(spell_table[1].description, "波がグルグルグルグル…．sinとcosの描く美しさ.");
+    EXPECT_STREQ(spell_table[8].description, "中玉から一気に分裂して小玉が出てくるよ！");
 }
 
 TEST_F(ScreensMenus, ChoosingASpellStartsAGameOfFifteenThousand) {

@@ -7,6 +7,7 @@
 //   Spell1 (determinism across seeds, bench)          - a spell drawing random numbers
 //   Invincible                                       - the collision code's rule_invincible
 //   Victory                                          - a whole spell won, then a new game
+//   Spells                                           - the table and the scripts of each spell
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -135,7 +136,7 @@ TEST(Dump, OneLinePerFrameWithExactlyTheListedKeys) {
     const std::map<std::string, std::vector<std::string>> nested = {
         {"player", {"state", "x", "y", "ship_cell"}},
         {"boss", {"flag", "state", "spell", "hp", "hp_max", "x", "y", "count"}},
-        {"spell", {"flag", "count"}},
+        {"spell", {"flag", "count", "saved"}},
         {"counts",
          {"boss_bullets", "second_pool", "group_bullets", "shot_groups", "player_shots", "enemies",
           "effects", "effect_emitters"}},
@@ -154,6 +155,12 @@ TEST(Dump, OneLinePerFrameWithExactlyTheListedKeys) {
     EXPECT_EQ(frames[2]["func_state"].as_int(), 60);
     EXPECT_EQ(frames[3]["func_state"].as_int(), 60);
     EXPECT_NE(frames[0]["hash"].str, frames[1]["hash"].str);
+    // The spells' saved values by name: the start-up's, then the new game's snow line.
+    const json_value& boot = frames[0]["spell"]["saved"];
+    const json_value& title = frames[3]["spell"]["saved"];
+    EXPECT_EQ(boot["ring_radius"].as_int(), 35);
+    EXPECT_EQ(boot["snow_line"].num, 0);
+    EXPECT_EQ(title["snow_line"].num, 470);
 }
 
 TEST(Dump, ShotSavesThePngOfThatFrameAndAMissedFrameIsAnError) {
@@ -505,6 +512,36 @@ TEST_F(Play, BossArrivesInTheHundredthPlayFrame) {
 // The spell runs once more on the defeat frame, after the boss's bullets
 // were cleared; what it placed then stays still on the field with the
 // message, and must go with that game when Enter leaves it.
+// The scripts of tools/sim/scripts are what the benchmarks, the soak and the
+// web page's tests fight each spell with: one per spell, each reaching its
+// spell on the frame its first line says.
+TEST(Spells, EachSpellHasAScriptThatStartsIt) {
+    sim_result count = run_sim({"--spell-count"});
+    ASSERT_EQ(count.status, 0) << count.err;
+    const int spells = std::stoi(count.out);
+    ASSERT_GE(spells, 9);
+    for (int spell = 1; spell <= spells + 1; spell++) {
+        SCOPED_TRACE(spell);
+        const std::string script = SIM_SCRIPTS "/stage"s + std::to_string(spell) + ".txt";
+        if (spell > spells) {
+            EXPECT_FALSE(std::filesystem::exists(script)) << "a script for no spell";
+            break;
+        }
+        const std::string text = read_file(script);
+        const size_t at = text.find("spell starts on frame ");
+        ASSERT_NE(at, std::string::npos) << script;
+        const int start = std::stoi(text.substr(at + 22));
+        std::vector<json_value> frames =
+            play({"--input", script, "--frames", std::to_string(start)});
+        ASSERT_EQ(frames.size(), static_cast<size_t>(start));
+        const json_value& last = frames.back();
+        EXPECT_EQ(last["boss"]["spell"].as_int(), spell - 1);
+        EXPECT_EQ(last["boss"]["state"].as_int(), 2);
+        EXPECT_EQ(last["spell"]["count"].as_int(), 1) << "the spell's first frame";
+        EXPECT_EQ(frames[start - 2]["spell"]["count"].as_int(), 0);
+    }
+}
+
 TEST(Victory, NoBulletOfTheBeatenSpellReachesTheNextGame) {
     std::vector<json_value> frames = play(
         {"--input", scenario_input("win_spell2_again.txt"), "--invincible", "--frames", "1300"});

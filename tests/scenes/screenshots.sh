@@ -12,7 +12,7 @@ scripts=$here/../../tools/sim/scripts
 mkdir -p "$out"
 
 # Title (from frame 4), how to play, back, the spell select with the cursor
-# stepping down through all nine entries every 10 frames.
+# stepping down through the first nine entries every 10 frames.
 {
     printf '10 DOWN\n11\n13 Z\n14\n40 X\n41\n50 UP\n51\n53 Z\n54\n'
     for f in 70 80 90 100 110 120 130 140; do printf '%d DOWN\n%d\n' $f $((f + 1)); done

@@ -56,14 +56,15 @@ class ThePage(PageCase):
         self.assertEqual(page.errors, [])
 
     def test_says_in_words_when_it_cannot_run(self):
-        no_webassembly = ("no WebAssembly", lambda p: p.on_new_document("delete window.WebAssembly"),
-                          "cannot run WebAssembly")
         cases = [
-            no_webassembly,
-            ("a data file missing", lambda p: p.intercept({"/dat/se/k_idou.wav": 404}),
-             "data could not be loaded (dat/se/k_idou.wav: HTTP 404)"),
+            ("no WebAssembly", lambda p: p.on_new_document("delete window.WebAssembly"),
+             "cannot run WebAssembly"),
             ("the program missing", lambda p: p.intercept({"/zanverk.wasm": 404}),
-             "could not run in this browser"),
+             "The game's program (zanverk.wasm) could not be loaded"),
+            ("the program damaged", lambda p: p.intercept({"/zanverk.wasm": b"\0asm" + bytes(60)}),
+             "The game's file zanverk.wasm is damaged"),
+            ("the file list missing", lambda p: p.intercept({"/files.txt": 404}),
+             "data could not be loaded (files.txt: HTTP 404)"),
         ]
         for what, break_it, says in cases:
             with self.subTest(what):
@@ -74,10 +75,24 @@ class ThePage(PageCase):
                                       " return !m.hidden && m.textContent; })()", timeout=10)
                 self.assertIn(says, shown)
 
+    def test_plays_on_without_a_missing_data_file(self):
+        # As on the desktop: the cursor's sound is missing, and the menu works.
+        page = self.open()
+        page.intercept({"/dat/se/k_idou.wav": 404})
+        page.goto(harness.server.base)
+        first = wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        page.press("ArrowDown")
+        wait_for_state(page, lambda s: s["title"] == (first["title"] + 1) % 3, "the cursor")
+        line = page.wait_for("document.getElementById('notice').textContent")
+        self.assertIn("dat/se/k_idou.wav: HTTP 404", line)
+        self.assertTrue(any("dat/se/k_idou.wav" in e for e in page.errors), page.errors)
+
 
 class TheSameGameAsTheDesktop(PageCase):
     def test_each_spells_scripted_game_ends_on_the_runners_hash(self):
-        for spell in range(1, 10):
+        spells = int(subprocess.run([SIM, "--spell-count"], capture_output=True, text=True,
+                                    check=True).stdout)
+        for spell in range(1, spells + 1):
             with self.subTest(spell=spell):
                 script = os.path.abspath(os.path.join(SCRIPTS, f"stage{spell}.txt"))
                 seed = 1000 + spell

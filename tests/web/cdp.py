@@ -252,7 +252,7 @@ class Page:
         self.send("Emulation.setDeviceMetricsOverride", width=width, height=height,
                   deviceScaleFactor=scale, mobile=mobile)
         self.send("Emulation.setTouchEmulationEnabled", enabled=touch, maxTouchPoints=5)
-        self.touch = touch
+        self.has_touch = touch
 
     # Events.
 

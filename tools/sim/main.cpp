@@ -10,6 +10,7 @@
 
 #include "bench.h"
 #include "boss/boss.h"
+#include "boss/spells.h"
 #include "core/frame.h"
 #include "field/collision.h"
 #include "input_script.h"
@@ -225,6 +226,11 @@ int main(int argc, char** argv) {
         run.options = parse_options(argc, argv);
         if (o.help) {
             fputs(sim_usage, stdout);
+            return 0;
+        }
+        // For the scripts that go through every spell.
+        if (o.spell_count) {
+            printf("%d\n", SPELL_COUNT);
             return 0;
         }
         check_output_names(o);

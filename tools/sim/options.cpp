@@ -8,7 +8,8 @@
 const char* const sim_usage =
     "usage: zanverk-sim [--seed N] [--frames N] [--input FILE] [--dump FILE|-]\n"
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
-    "                   [--window] [--record FILE] [--progress N]\n";
+    "                   [--window] [--record FILE] [--progress N]\n"
+    "       zanverk-sim --spell-count\n";
 
 static std::string escaped(const std::string& text, size_t max, bool ascii_only) {
     std::string out;
@@ -106,6 +107,9 @@ sim_options parse_options(int argc, char** argv) {
         } else if (name == "--window") {
             no_value();
             options.window = true;
+        } else if (name == "--spell-count") {
+            no_value();
+            options.spell_count = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (name.rfind("-", 0) == 0) {

@@ -29,6 +29,7 @@ struct sim_options {
     std::string record_path;
     int progress_every = 0;  // 0: no progress lines
     bool help = false;
+    bool spell_count = false;  // print the number of spells and end
 };
 
 sim_options parse_options(int argc, char** argv);

@@ -5,6 +5,7 @@
 
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
+#include "boss/spells.h"
 #include "core/frame.h"
 #include "core/sound.h"
 #include "field/bullet.h"
@@ -114,6 +115,9 @@ std::string dump_line(const active_counts& counts, uint64_t hash) {
     j.open("spell");
     j.put("flag", spell_work.flag);
     j.put("count", spell_work.count);
+    j.open("saved");
+    visit_spell_saved([&](const char* name, auto v) { j.put(name, v); });
+    j.close();
     j.close();
 
     j.open("counts");

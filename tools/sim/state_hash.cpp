@@ -160,8 +160,7 @@ uint64_t game_state_hash() {
     // The boss, its pools and what the patterns keep between frames.
     h.add(boss);
     h.add(spell_work);
-    for (double v : {spiral_radius, spiral_cx, spiral_cy, crush_x, crush_y, snow_line}) h.add(v);
-    for (int v : {flower_core, ring_count_a, ring_count_b, ring_radius}) h.add(v);
+    visit_spell_saved([&](const char*, auto v) { h.add(v); });
     return h.finish();
 }
 

@@ -178,6 +178,10 @@ constexpr double stick_dead_zone = 10000.0 / 32767.0;
 constexpr double trigger_down = 0.5;
 
 KeyEdges key_edges;
+unsigned char page_keys[256];
+int last_pad_bits = 0;
+
+extern "C" void zk_sound_pad_pressed();
 
 int pad_index = -1;  // the browser's index of joypad 1, -1 for none
 bool listening = false;
@@ -303,14 +307,25 @@ void input_stop() {
     if (!listening) return;
     listen(false);
     key_edges_clear(key_edges);
+    std::memset(page_keys, 0, sizeof page_keys);
 }
 
 void read_device_keys(unsigned char keys[256]) {
-    for (int k = 0; k < 256; ++k) keys[k] = key_edges_sample(key_edges, k) ? 1 : 0;
+    for (int k = 0; k < 256; ++k)
+        keys[k] = (key_edges_sample(key_edges, k) || page_keys[k]) ? 1 : 0;
 }
 
 int read_device_pad() {
-    return read_pad_bits();
+    int bits = read_pad_bits();
+    // A pad press starts the sound where the browser lets it; the page
+    // says what to do where it does not.
+    if (bits != 0 && last_pad_bits == 0) zk_sound_pad_pressed();
+    last_pad_bits = bits;
+    return bits;
+}
+
+void hold_page_keys(const unsigned char keys[256]) {
+    std::memcpy(page_keys, keys, sizeof page_keys);
 }
 
 }  // namespace zk

@@ -29,6 +29,10 @@ void show_last_picture();
 // then, as the desktop's does for an inactive window.
 bool page_inactive();
 
+// Keys the page's touch controls hold in the coming frame (by scan code,
+// 1: held), as if they were down on the keyboard too.
+void hold_page_keys(const unsigned char keys[256]);
+
 // The DirectInput scan code of a KeyboardEvent code ("KeyZ", "ArrowLeft"),
 // 0 for keys the kit has no code for.
 int dik_from_code(const char* code);

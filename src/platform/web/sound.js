@@ -23,6 +23,9 @@ mergeInto(LibraryManager.library, {
       } catch (e) {
         return;
       }
+      ZKSound.context.onstatechange = function() {
+        if (ZKSound.context.state === 'running' && Module['zkSoundOn']) Module['zkSoundOn']();
+      };
       ZKSound.output = ZKSound.context.createGain();
       ZKSound.output.connect(ZKSound.context.destination);
       ZKSound.sounds.forEach(ZKSound.connect);
@@ -46,10 +49,25 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // A pad press: browsers that take it for a gesture start the sound; the
+  // page tells the player of the others how to start it.
+  zk_sound_pad_pressed__deps: ['$ZKSound'],
+  zk_sound_pad_pressed: function() {
+    if (ZKSound.context && ZKSound.context.state === 'running') return;
+    ZKSound.start();
+    setTimeout(function() {
+      var c = ZKSound.context;
+      if ((!c || c.state !== 'running') && Module['zkSoundRefused']) Module['zkSoundRefused']();
+    }, 500);
+  },
+
   zk_sound_listen__deps: ['$ZKSound'],
   zk_sound_listen: function() {
     var first = function() { ZKSound.start(); };
-    ['keydown', 'mousedown', 'pointerdown', 'touchstart'].forEach(function(type) {
+    // The events each browser takes for a gesture (a touch counts once the
+    // finger lifts).
+    ['keydown', 'mousedown', 'pointerdown', 'pointerup', 'touchstart', 'touchend',
+     'click'].forEach(function(type) {
       window.addEventListener(type, first, true);
     });
     // A hidden page falls silent and its music stands still with the game.

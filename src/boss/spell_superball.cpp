@@ -1,4 +1,4 @@
-// Spells 3 to 5: 握りつぶし, 雪, スーパーボール.
+// スーパーボール: aimed triple shots, and balls that bounce ever higher.
 #include <cmath>
 
 #include "boss/spell_common.h"
@@ -6,100 +6,7 @@
 #include "core/sound.h"
 #include "field/bullet.h"
 #include "field/geometry.h"
-#include "field/player.h"
 #include "platform/kit.h"
-
-// ---- 握りつぶし: nine bullets appear round the player's spot, then close in ----
-
-constexpr int CRUSH_PERIOD = 60;
-constexpr int CRUSH_PLACE_EVERY = 5;
-constexpr int CRUSH_PLACING = 45;  // bullets come at p = 0, 5, ..., 40
-constexpr double CRUSH_STEP = 2 * PI / 45;
-constexpr double CRUSH_RADIUS = 200;
-constexpr int CRUSH_KIND = 1;
-constexpr int CRUSH_COLOUR = 1;
-// Outlives the removal box for a while: the circle may reach far outside the field.
-constexpr int CRUSH_KEEP = 60;
-constexpr int CRUSH_LAUNCH = 55;
-constexpr double CRUSH_SPEED = 2.5;
-enum { CRUSH_WAITING = 0, CRUSH_LAUNCHED = 1 };
-constexpr spell_move CRUSH_MOVE = {40, 50, 344, 150, 100, 30};
-
-void spell_crush() {
-    const int p = spell_work.count % CRUSH_PERIOD;
-    if (p == 0) {
-        crush_x = player.x;
-        crush_y = player.y;
-        spell_move_boss(CRUSH_MOVE);
-    }
-    if (p % CRUSH_PLACE_EVERY == 0 && p < CRUSH_PLACING) {
-        // Clockwise on screen from straight above the spot, each pointing at it.
-        const double a = CRUSH_STEP * p;
-        if (bullet* b = take_boss_bullet()) {
-            b->colour = CRUSH_COLOUR;
-            b->x = crush_x + CRUSH_RADIUS * sin(a);
-            b->y = crush_y - CRUSH_RADIUS * cos(a);
-            b->kind = CRUSH_KIND;
-            b->angle = a + PI / 2;
-            b->speed = 0;
-            b->state = CRUSH_WAITING;
-            b->keep_frames = CRUSH_KEEP;
-            se_request[SE_ENEMY_SHOT] = 1;
-        }
-    }
-    if (p == CRUSH_LAUNCH) {
-        // Free slots are swept too; they stay free, and a placement rewrites all three fields.
-        for (bullet& b : spell_work.boss_bullets) {
-            if (b.state != CRUSH_WAITING) continue;
-            b.count = 0;  // the keep frames run from the launch
-            b.speed = CRUSH_SPEED;
-            b.state = CRUSH_LAUNCHED;
-        }
-    }
-}
-
-// ---- 雪: flakes fall and pile up from the bottom ----
-
-constexpr int SNOW_MOVE_EVERY = 180;
-constexpr int SNOW_FLAKE_EVERY = 2;
-constexpr int SNOW_KIND = 0;
-constexpr int SNOW_COLOURS = 7;         // highest colour cell
-constexpr int SNOW_SETTLED_COLOUR = 6;  // kept for settled flakes only
-constexpr int SNOW_X_CELLS = 384;
-constexpr double SNOW_X_SPREAD = 0.5;
-constexpr double SNOW_START_Y = -30;
-constexpr double SNOW_DRIFT = PI / 9;  // within 20 degrees of straight down
-constexpr double SNOW_SPEED = 2;
-constexpr double SNOW_SPEED_SPREAD = 1;
-constexpr int SNOW_RISE_EVERY = 10;
-constexpr spell_move SNOW_MOVE = {50, 50, 334, 150, 100, 60};
-
-void spell_snow() {
-    const int t = spell_work.count;
-    if (t % SNOW_MOVE_EVERY == 0) spell_move_boss(SNOW_MOVE);
-    if (t % SNOW_FLAKE_EVERY == 0) {
-        if (bullet* b = take_boss_bullet()) {
-            int colour = rand_upto(SNOW_COLOURS);
-            while (colour == SNOW_SETTLED_COLOUR) colour = rand_upto(SNOW_COLOURS);
-            b->kind = SNOW_KIND;
-            b->colour = colour;
-            const int cell = rand_upto(SNOW_X_CELLS);  // drawn before the spread
-            b->x = cell + random_spread(SNOW_X_SPREAD);
-            b->y = SNOW_START_Y;
-            b->angle = random_spread(SNOW_DRIFT) + PI / 2;
-            b->speed = SNOW_SPEED - random_spread(SNOW_SPEED_SPREAD);
-        }
-    }
-    // Free slots are tested too; they stay free, so only the pile changes.
-    for (bullet& b : spell_work.boss_bullets) {
-        if (b.y < snow_line) continue;
-        b.colour = SNOW_SETTLED_COLOUR;
-        b.speed = 0;
-    }
-    if (t % SNOW_RISE_EVERY == 0) snow_line -= 1;
-}
-
-// ---- スーパーボール: aimed triple shots, and balls that bounce ever higher ----
 
 constexpr int BALL_PERIOD = 200;
 constexpr int BALL_MOVE_FRAME = 20;  // and at t = 0
