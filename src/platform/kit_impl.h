@@ -13,7 +13,7 @@
 // Who defines what. A kit on the shared parts defines only the rows marked
 // "kit"; linking a shared part defines the rest:
 //   ChangeWindowMode, sys_*, snd_*          kit
-//   gfx_*, kit_draw_ns                      platform/canvas (images, drawing)
+//   gfx_*, kit_draw_ns, kit_back_buffer     platform/canvas (images, drawing)
 //   txt_*, dbg_print                        platform/common/text_front.cpp
 //   inp_*, kit_override_input,
 //   kit_device_input                        platform/common/input_front.cpp
@@ -66,7 +66,7 @@ int kit_shown_png(std::vector<unsigned char>& png);
 // through close. 0 on success, -1 on failure.
 int kit_save_shown_png(const char* path);
 
-// kit: the 640 x 480 picture being drawn as 0xAARRGGBB pixels, row by row,
+// The 640 x 480 picture being drawn as 0xAARRGGBB pixels, row by row,
 // valid until the next kit call; null when the kit is not up. The kits'
 // pixel tests.
 const uint32_t* kit_back_buffer();

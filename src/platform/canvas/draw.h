@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas/canvas.h"
 #include "platform/kit_impl.h"
@@ -13,6 +14,10 @@ namespace zk {
 
 // Between draw_start and draw_stop.
 bool drawing_up();
+
+// A copy of a whole picture (canvas_drawing or canvas_shown) with every
+// pixel's alpha 255.
+void opaque_copy(const uint32_t* picture, std::vector<uint32_t>& out);
 
 // Counts the time spent in the drawing operations into kit_draw_ns; nested
 // clocks count once.
