@@ -58,6 +58,8 @@ rm -rf "$site"
 mkdir -p "$site/fonts"
 cp web/index.html "$site/"
 cp "$cache/native/icons/64x64/apps/zanverk.png" "$site/icon.png"
+"$cache/native/zanverk-assetgen" --web-icons "$site/icons"
+cp web/manifest.webmanifest "$site/"
 cp "$cache/wasm/zanverk.js" "$cache/wasm/zanverk.wasm" "$site/"
 cp -r "$cache/native/dat" "$site/dat"
 rm -f "$site/dat/.assetgen-stamp"
@@ -70,6 +72,23 @@ cp /usr/share/doc/fonts-ipafont-gothic/copyright "$site/fonts/LICENSE-gothic.txt
 cp LICENSE "$site/LICENSE.txt"
 # What the page loads before the game starts.
 (cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
+# The service worker keeps every file of this build, in a cache named by a
+# hash of them all.
+"$python" - "$site" web/sw.js <<'PY'
+import hashlib, json, os, sys
+site, template = sys.argv[1], sys.argv[2]
+files = sorted(os.path.relpath(os.path.join(root, name), site)
+               for root, _, names in os.walk(site) for name in names if name != "sw.js")
+build = hashlib.sha256()
+for f in files:
+    with open(os.path.join(site, f), "rb") as data:
+        build.update(f.encode() + b"\0" + hashlib.sha256(data.read()).digest())
+with open(template, encoding="utf-8") as t:
+    text = t.read()
+text = text.replace("@BUILD@", build.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + files))
+with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as out:
+    out.write(text)
+PY
 echo "built $site/ ($(du -sh "$site" | cut -f1))"
 
 if [ "$zip" = 1 ]; then

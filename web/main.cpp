@@ -164,8 +164,10 @@ bool run_frame() {
 EM_BOOL on_animation_frame(double now, void*) {
     if (ended) return EM_FALSE;
     if (zk::page_inactive()) {
-        // As the desktop's game stands still in an inactive window.
+        // As the desktop's game stands still in an inactive window. Fingers
+        // on a page put away are lifted, whether or not the browser says so.
         frame_clock.restart();
+        touch_reset();
         return EM_TRUE;
     }
     for (int n = frame_clock.due(now); n > 0; --n)

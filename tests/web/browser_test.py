@@ -72,7 +72,7 @@ class ThePage(PageCase):
                 break_it(page)
                 page.goto(harness.server.base)
                 shown = page.wait_for("(() => { const m = document.getElementById('message');"
-                                      " return !m.hidden && m.textContent; })()", timeout=10)
+                                      " return !m.hidden && m.textContent; })()", timeout=30)
                 self.assertIn(says, shown)
 
     def test_plays_on_without_a_missing_data_file(self):

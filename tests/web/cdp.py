@@ -93,7 +93,8 @@ class Browser:
             "--disable-background-timer-throttling",
             "--disable-renderer-backgrounding",
             "--disable-backgrounding-occluded-windows",
-            "--autoplay-policy=user-gesture-required",
+            # Sound waits for a gesture, as in a desktop browser.
+            "--autoplay-policy=document-user-activation-required",
             *extra_args,
             "about:blank",
         ]
@@ -189,12 +190,18 @@ class Browser:
             raise Error(f"{method}: {answer['error'].get('message')}")
         return answer.get("result", {})
 
-    def new_page(self, width=800, height=640, mobile=False, touch=False, scale=1):
+    def new_page(self, width=800, height=640, mobile=False, touch=False, scale=1,
+                 own_context=True):
         """A tab of its own, in a browser context of its own (no cookies,
-        caches or service workers shared with another page)."""
-        context = self.send("Target.createBrowserContext")["browserContextId"]
-        target = self.send("Target.createTarget", {"url": "about:blank",
-                                                   "browserContextId": context})["targetId"]
+        caches or service workers shared with another page); own_context
+        False opens it in the profile's own context, which the browser does
+        not take for a private window."""
+        context = None
+        create = {"url": "about:blank"}
+        if own_context:
+            context = self.send("Target.createBrowserContext")["browserContextId"]
+            create["browserContextId"] = context
+        target = self.send("Target.createTarget", create)["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target,
                                                       "flatten": True})["sessionId"]
         page = Page(self, context, target, session)
@@ -417,8 +424,9 @@ class Page:
         self.browser._sessions.pop(self.session, None)
         try:
             self.browser.send("Target.closeTarget", {"targetId": self.target})
-            self.browser.send("Target.disposeBrowserContext",
-                              {"browserContextId": self.context})
+            if self.context:
+                self.browser.send("Target.disposeBrowserContext",
+                                  {"browserContextId": self.context})
         except Error:
             pass
 
@@ -461,15 +469,21 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        class Quiet(http.server.ThreadingHTTPServer):
+            def handle_error(self, request, client_address):
+                pass  # a page closed in the middle of a download
+
+        self.httpd = Quiet(("127.0.0.1", 0), Handler)
         self.httpd.daemon_threads = True
         self.base = f"http://127.0.0.1:{self.httpd.server_address[1]}{prefix}"
         self._thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self._thread.start()
 
     def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
+        if self.httpd:
+            self.httpd.shutdown()
+            self.httpd.server_close()
+            self.httpd = None
 
     def __enter__(self):
         return self

@@ -38,6 +38,9 @@ void draw_hero_ship(cairo_t* cr);
 
 // The desktop icon, size x size pixels (icon.cpp).
 cairo_surface_t* paint_icon(int size);
+// The icon for launchers that crop it to a shape of their own: opaque to the
+// edge, its picture within the middle four fifths.
+cairo_surface_t* paint_maskable_icon(int size);
 
 // Board, gauges and the background (board.cpp, space.cpp).
 cairo_surface_t* paint_board_top();

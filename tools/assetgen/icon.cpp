@@ -96,3 +96,22 @@ cairo_surface_t* paint_icon(int size) {
     cairo_destroy(cr);
     return s;
 }
+
+cairo_surface_t* paint_maskable_icon(int size) {
+    // A launcher crops this to a circle or a squircle of its own: the dark
+    // sky fills every pixel, and the icon shrinks into the middle four fifths
+    // that every crop keeps.
+    cairo_surface_t* s = new_image(size, size);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.02, 0.02, 0.07);
+    cairo_paint(cr);
+    cairo_surface_t* icon = paint_icon(size);
+    cairo_translate(cr, size * 0.125, size * 0.125);
+    cairo_scale(cr, 0.75, 0.75);
+    cairo_set_source_surface(cr, icon, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BEST);
+    cairo_paint(cr);
+    cairo_surface_destroy(icon);
+    cairo_destroy(cr);
+    return s;
+}

@@ -5,6 +5,7 @@
 //   zanverk-assetgen --verify <outdir>                 check every file
 //   zanverk-assetgen --contact-sheet <outdir> <png>    all pictures on one sheet
 //   zanverk-assetgen --icons <outdir>                  write the desktop icons
+//   zanverk-assetgen --web-icons <outdir>              write the web page's icons
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -108,17 +109,41 @@ int write_icons(const std::string& outdir) {
     return failures ? 1 : 0;
 }
 
+// The web page's icons, as its manifest names them: 192 and 512 pixels, and
+// a maskable 512 for launchers that crop icons to a shape of their own.
+int write_web_icons(const std::string& outdir) {
+    struct Icon {
+        const char* name;
+        int size;
+        bool maskable;
+    };
+    int failures = 0;
+    for (Icon icon : {Icon{"icon-192.png", 192, false}, Icon{"icon-512.png", 512, false},
+                      Icon{"icon-maskable-512.png", 512, true}}) {
+        std::string path = outdir + "/" + icon.name;
+        cairo_surface_t* s = icon.maskable ? paint_maskable_icon(icon.size) : paint_icon(icon.size);
+        if (!make_parent_dirs(path) || !write_png(s, path)) {
+            std::fprintf(stderr, "%s: could not write\n", path.c_str());
+            ++failures;
+        }
+        cairo_surface_destroy(s);
+    }
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--verify")) return verify_all(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "--contact-sheet"))
         return contact_sheet(argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "--icons")) return write_icons(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "--web-icons")) return write_web_icons(argv[2]);
     if (argc == 2 && argv[1][0] != '-') return generate_all(argv[1]);
     std::fprintf(stderr,
                  "usage: %s <outdir>\n"
                  "       %s --verify <outdir>\n"
                  "       %s --contact-sheet <outdir> <sheet.png>\n"
-                 "       %s --icons <outdir>\n",
-                 argv[0], argv[0], argv[0], argv[0]);
+                 "       %s --icons <outdir>\n"
+                 "       %s --web-icons <outdir>\n",
+                 argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

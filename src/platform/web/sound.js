@@ -26,6 +26,7 @@ mergeInto(LibraryManager.library, {
       ZKSound.context.onstatechange = function() {
         if (ZKSound.context.state === 'running' && Module['zkSoundOn']) Module['zkSoundOn']();
       };
+      if (ZKSound.context.state === 'running' && Module['zkSoundOn']) Module['zkSoundOn']();
       ZKSound.output = ZKSound.context.createGain();
       ZKSound.output.connect(ZKSound.context.destination);
       ZKSound.sounds.forEach(ZKSound.connect);

@@ -1,0 +1,177 @@
+"""A touch-only player on a phone: the page in headless Chromium with a
+375 x 667 touch screen, driven by fingers alone. Where the game stands is
+read from the page's state hook (the runner's dump line of the last frame),
+never from pixels.
+
+    /usr/bin/python3 -m unittest touch_test     (from tests/web; see run.sh)
+"""
+
+import os
+import time
+import unittest
+
+import harness as base
+from harness import STATE_PLAY, STATE_SPELL_SELECT, STATE_TITLE, PageCase, wait_for_state
+
+PHONE = dict(width=375, height=667, mobile=True, touch=True, scale=2)
+
+# Calls the page makes to the phone's vibrator and wake lock, kept for the
+# tests (headless Chromium has neither).
+STAND_INS = """
+  window.zkCalls = [];
+  navigator.vibrate = (ms) => { zkCalls.push('vibrate ' + ms); return true; };
+  Object.defineProperty(navigator, 'wakeLock', {value: {request: (what) => {
+    zkCalls.push('wake ' + what);
+    const lock = new EventTarget();
+    lock.release = () => { zkCalls.push('release'); return Promise.resolve(); };
+    return Promise.resolve(lock);
+  }}});
+"""
+
+
+class Finger:
+    """Touches on the page in picture pixels (640 x 480)."""
+
+    def __init__(self, page):
+        self.page = page
+        r = page.evaluate("(() => { const r = document.getElementById('screen')"
+                          ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
+        self.left, self.top, self.scale = r[0], r[1], r[2] / 640
+
+    def at(self, x, y, ident=1):
+        return (self.left + x * self.scale, self.top + y * self.scale, ident)
+
+    def tap(self, x, y):
+        self.page.touch("touchStart", [self.at(x, y)])
+        time.sleep(0.05)
+        self.page.touch("touchEnd", [])
+
+    def drag(self, points, still=(), pause=0.02):
+        """One finger (id 1) down at points[0], through the others, left down;
+        `still` fingers (picture points, ids 2 on) stay where they are."""
+        others = [self.at(x, y, 2 + i) for i, (x, y) in enumerate(still)]
+        self.page.touch("touchStart", [self.at(*points[0])] + others)
+        for x, y in points[1:]:
+            self.page.touch("touchMove", [self.at(x, y)] + others)
+            time.sleep(pause)
+
+    def lift(self):
+        self.page.touch("touchEnd", [])
+
+
+def steps(x0, y0, dx, dy, n=20):
+    return [(x0 + dx * i / n, y0 + dy * i / n) for i in range(n + 1)]
+
+
+def settled(page, frames=20):
+    """The state once the ship has stood still for `frames` frames."""
+    last = page.evaluate(base.STATE)
+    while True:
+        s = wait_for_state(page, lambda s: s["frame"] >= last["frame"] + frames, "frames on")
+        if (s["player"]["x"], s["player"]["y"]) == (last["player"]["x"], last["player"]["y"]):
+            return s
+        last = s
+
+
+class TouchPlay(PageCase):
+    def start_game(self, spell, stand_ins=False):
+        """From the title to a game of `spell` (1 to 9) by taps alone."""
+        page = self.open(None, **PHONE)
+        if stand_ins:
+            page.on_new_document(STAND_INS)
+        page.goto(base.server.base)
+        s = wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        if "player" not in s:
+            self.skipTest("the page's state hook does not tell where the ship is yet")
+        finger = Finger(page)
+        finger.tap(300, 270)  # "あそぶぜ", the first item
+        wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
+        finger.tap(230, 100 + 30 * (spell - 1) + 8)
+        s = wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
+        self.assertEqual(s["spell_choice"], spell - 1)
+        return page, finger
+
+    def test_a_drag_flies_the_ship_by_its_length_and_a_finger_shoots(self):
+        page, finger = self.start_game(3)
+        start = settled(page)
+        self.assertEqual(start["counts"]["player_shots"], 0, "no finger, no shots")
+        # 100 picture pixels left, in 20 moves: the ship follows, shooting.
+        finger.drag(steps(300, 300, -100, 0))
+        held = wait_for_state(page, lambda s: s["counts"]["player_shots"] > 0, "shots")
+        self.assertEqual(held["player"]["state"], 0)
+        end = settled(page)
+        self.assertAlmostEqual(end["player"]["x"], start["player"]["x"] - 100, delta=4)
+        self.assertEqual(end["player"]["y"], start["player"]["y"])
+        # Lifted and put down elsewhere, the finger carries on from the ship:
+        # 40 down from the top of the picture moves it 40 down.
+        finger.lift()
+        finger.drag(steps(500, 40, 0, 40))
+        again = settled(page)
+        finger.lift()
+        self.assertAlmostEqual(again["player"]["y"], end["player"]["y"] + 40, delta=4)
+        self.assertAlmostEqual(again["player"]["x"], end["player"]["x"], delta=0.001)
+        self.assertEqual(page.errors, [])
+
+    def test_a_second_finger_slows_the_ship(self):
+        page, finger = self.start_game(3)
+        start = settled(page)
+        # With a second finger down, a quick 60-pixel drag is flown at the
+        # slow speed, 4/3 pixels a frame.
+        finger.drag(steps(300, 300, 60, 0, n=4), still=[(100, 600)], pause=0)
+        a = wait_for_state(page, lambda s: s["player"]["x"] > start["player"]["x"] + 5, "moving")
+        b = wait_for_state(page, lambda s: s["frame"] >= a["frame"] + 15, "15 frames on")
+        speed = (b["player"]["x"] - a["player"]["x"]) / (b["frame"] - a["frame"])
+        self.assertAlmostEqual(speed, 4 / 3, delta=0.1)
+        end = settled(page)
+        finger.lift()
+        self.assertAlmostEqual(end["player"]["x"], start["player"]["x"] + 60, delta=4 / 3)
+
+    def test_a_tap_on_the_game_over_menu_chooses_its_item(self):
+        # The fourth spell aims at the ship, which stands still until hit.
+        page, finger = self.start_game(4, stand_ins=True)
+        wait_for_state(page, lambda s: s["player"]["state"] == 2, "the game over", timeout=90)
+        self.assertIn("vibrate 200", page.evaluate("zkCalls"))
+        self.assertIn("wake screen", page.evaluate("zkCalls"))
+        # "選択画面にもどるぜ", the second item, the only one that leads to the
+        # spell select.
+        finger.tap(300, 350 + 20)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
+        page.wait_for("zkCalls.includes('release')")
+        page.screenshot(os.path.join(base.OUT, "web-phone-select.png"))
+
+    def test_the_page_fits_a_phone_held_upright_and_sideways(self):
+        page = self.open(None, **PHONE)
+        page.goto(base.server.base)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        page.screenshot(os.path.join(base.OUT, "web-phone-title.png"))
+        layout = ("(() => { const c = document.getElementById('screen').getBoundingClientRect();"
+                  " const b = document.getElementById('back').getBoundingClientRect();"
+                  " return {w: c.width, h: c.height, bottom: c.bottom, back: b.top,"
+                  " backRight: b.right, left: c.left,"
+                  " scroll: document.scrollingElement.scrollHeight - innerHeight}; })()")
+        upright = page.evaluate(layout)
+        self.assertEqual(upright["w"], 375)
+        self.assertGreaterEqual(upright["back"], upright["bottom"], "the back control below")
+        self.assertEqual(upright["scroll"], 0)
+        # Taps alone reach the play, which the back control does not leave.
+        finger = Finger(page)
+        finger.tap(300, 270)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
+        finger.tap(230, 100 + 30 * 2 + 8)
+        wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
+        page.touch("touchStart", [finger.at(300, 300)])
+        page.touch("touchMove", [finger.at(290, 280)])
+        page.click_element("#back")
+        time.sleep(0.5)
+        page.screenshot(os.path.join(base.OUT, "web-phone-play.png"))
+        page.touch("touchEnd", [])
+        self.assertEqual(page.evaluate(base.STATE)["func_state"], STATE_PLAY)
+        page.set_viewport(667, 375, mobile=True, touch=True, scale=2)
+        page.wait_for("document.body.classList.contains('landscape')")
+        sideways = page.evaluate(layout)
+        self.assertEqual(sideways["h"], 375)
+        self.assertEqual(sideways["scroll"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
