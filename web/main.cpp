@@ -1,6 +1,6 @@
 // The page's entry: the game's loop on the browser's animation frames, at 60
 // game frames a second whatever the display's rate, and the test mode that
-// plays an input script as fast as the page allows.
+// plays an input script, or checks a recording, as fast as the page allows.
 //
 // The desktop's main runs the frame loop itself; a page may not block, so
 // this one runs the game's two halves of a frame from the browser's
@@ -13,22 +13,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "bench.h"
 #include "core/frame.h"
 #include "field/collision.h"
 #include "field/player.h"
-#include "input_script.h"
-#include "options.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/kit_web.h"
-#include "screens/spell_select.h"
-#include "screens/title.h"
-#include "state_hash.h"
+#include "replay/bench.h"
+#include "replay/frame_driver.h"
+#include "replay/input_script.h"
+#include "replay/recording.h"
+#include "replay/state_hash.h"
+#include "replay/words.h"
 #include "touch.h"
 
 namespace {
@@ -38,16 +40,20 @@ constexpr double batch_ms = 25.0;
 
 struct TestRun {
     bool on = false;
-    std::string name;
-    std::vector<input_change> script;
+    std::string name;  // the script's address, as the page was given it
+    std::unique_ptr<input_script> script;
+    // A recording is played with its own options and checked against its
+    // hashes, as zanverk-sim --verify does.
+    std::unique_ptr<input_script> recorded_hashes;
+    std::unique_ptr<recording_check> check;
     int frames = 0;  // 0: until the game ends by itself
     bool bench = false;
 };
 
 TestRun test;
-input_player* player = nullptr;
 frame_bench bench;
 zk::FrameClock frame_clock;
+frame_driver* driver = nullptr;
 bool ended = false;
 
 // clang-format off
@@ -92,13 +98,34 @@ void end_run(const char* how) {
         page_ended(how, nullptr);
         return;
     }
-    char line[128];
-    std::snprintf(line, sizeof line, "zanverk-sim: %d frames shown, final hash %s", frame_count,
-                  hash_hex(game_state_hash()).c_str());
-    std::printf("%s\n", line);
+    uint64_t final_hash = game_state_hash();
+    std::string line = "zanverk-sim: " + std::to_string(frame_count) +
+                       " frames shown, final hash " + hash_hex(final_hash);
+    std::printf("%s\n", line.c_str());
+    if (test.check) {
+        std::string verdict;
+        test.check->result(driver->frames_to_replay(), final_hash, verdict);
+        line = "zanverk-sim: --verify " + test.name + ": " + verdict;
+        std::printf("%s\n", line.c_str());
+    }
     if (test.bench) std::printf("%s\n", bench.summary().c_str());
     std::fflush(stdout);
-    page_ended(how, line);
+    page_ended(how, line.c_str());
+}
+
+const char* end_name(run_end end) {
+    switch (end) {
+        case run_end::frame_limit:
+            return "frames";
+        case run_end::closed:
+            return "closed";
+        case run_end::escape:
+            return "escape";
+        case run_end::quit:
+            return "quit";
+        default:
+            return "failed";
+    }
 }
 
 // What the page does around a game: it keeps the screen awake while one
@@ -117,48 +144,56 @@ void tell_page(int state_before, int ship_before) {
 // One frame of the game, as the desktop's loop runs it. False once the run
 // is over.
 bool run_frame() {
-    int frame = frame_count + 1;
-    if (test.on && test.frames != 0 && frame > test.frames) {
-        sys_end();
-        end_run("frames");
-        return false;
+    if (driver->step()) return true;
+    end_run(end_name(driver->end()));
+    return false;
+}
+
+// The frame driver with the test mode's input and timings.
+frame_driver& page_driver() {
+    static frame_driver page(test.on ? test.frames : 0);
+    frame_hooks hooks;
+    // A recording's end line ends its replay, as the frames parameter would;
+    // a recording cut short is checked as far as its hashes go.
+    auto end_where_the_script_does = [] {
+        if (test.script && test.script->facts().end)
+            page.set_frame_limit(test.script->facts().end->frames);
+        if (test.check && !test.recorded_hashes->facts().end)
+            page.set_frame_limit(test.recorded_hashes->facts().hashed_to);
+    };
+    end_where_the_script_does();
+    if (test.on)
+        hooks.input = [=](int frame) -> std::optional<held_input> {
+            if (!test.script) return held_input{};
+            held_input held = test.script->at(frame);
+            end_where_the_script_does();
+            return held;
+        };
+    if (test.check)
+        hooks.between = [](int frame) { return test.check->frame(frame, game_state_hash()); };
+    if (!test.on) {
+        // A player's frame: the touch controls' keys join the keyboard's,
+        // and the page hears of the play and of a ship lost.
+        static int state = 0, ship = 0;
+        hooks.before = [](int) {
+            unsigned char keys[256];
+            touch_frame_keys(keys);
+            zk::hold_page_keys(keys);
+            state = func_state;
+            ship = ::player.state;
+            return true;
+        };
+        hooks.after = [](int, const frame_times&) { tell_page(state, ship); };
     }
-    if (test.on) {
-        held_input held = player->at(frame);
-        unsigned char keys[256];
-        held_to_keys(held, keys);
-        kit_override_input(1, keys, int(held.pad));
-    } else {
-        unsigned char keys[256];
-        touch_frame_keys(keys);
-        zk::hold_page_keys(keys);
-    }
-    int state = func_state;
-    int ship = ::player.state;
-    double start = emscripten_get_now();
-    uint64_t drawn = kit_draw_ns();
-    int result = frame_update();
-    if (result == FRAME_QUIT) {
-        end_run("quit");
-        return false;
-    }
-    if (result == FRAME_END) {
-        sys_end();
-        end_run("closed");
-        return false;
-    }
-    int finish = frame_finish();
-    if (!test.on) tell_page(state, ship);
     // The same game as the runner's: its bullet counts are the runner's, and
     // are not counted again here.
-    if (test.bench && state == STATE_PLAY)
-        bench.add(uint64_t((emscripten_get_now() - start) * 1e6), kit_draw_ns() - drawn, 0);
-    if (finish != 0) {
-        sys_end();
-        end_run("escape");
-        return false;
-    }
-    return true;
+    if (test.bench)
+        hooks.after = [](int, const frame_times& t) {
+            if (t.state == STATE_PLAY)
+                bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns, 0);
+        };
+    page.set_hooks(hooks);
+    return page;
 }
 
 EM_BOOL on_animation_frame(double now, void*) {
@@ -193,38 +228,46 @@ bool read_test_settings() {
     std::string frames = parameter("frames", "");
     test.on = !name.empty() || !seed.empty() || !frames.empty();
     if (!test.on) return true;
+    test.name = name;
+    recorded_options started;
     try {
-        kit_seed(seed.empty() ? 1 : parse_number("seed", seed, 0, UINT64_MAX));
+        if (!seed.empty()) started.seed = parse_number("seed", seed, 0, UINT64_MAX);
+        started.invincible = parameter("invincible", "") == "1";
         test.frames = frames.empty() ? 0 : int(parse_number("frames", frames, 0, INT32_MAX));
-        if (!name.empty()) test.script = read_input_script(file);
+        if (!name.empty()) {
+            test.script = std::make_unique<input_script>("--input", file);
+            if (test.script->is_recording()) {
+                test.recorded_hashes =
+                    std::make_unique<input_script>("--input", file, script_part::hashes);
+                test.check = std::make_unique<recording_check>(*test.recorded_hashes);
+                if (test.script->facts().options) started = *test.script->facts().options;
+            }
+        }
     } catch (const usage_error& e) {
         std::fprintf(stderr, "zanverk-sim: %s\n", e.what());
         page_ended("usage", (std::string("zanverk-sim: ") + e.what()).c_str());
         return false;
     }
-    if (test.frames == 0 && !presses_escape(test.script))
+    kit_seed(started.seed);
+    rule_invincible = started.invincible ? 1 : 0;
+    bool ends = test.script && (test.script->facts().presses_escape || test.script->facts().end);
+    if (test.frames == 0 && !ends)
         std::printf(
             "zanverk-sim: no frames given and no Escape in the script: the run goes on "
             "until the game ends\n");
     test.bench = parameter("bench", "") == "1";
-    rule_invincible = parameter("invincible", "") == "1" ? 1 : 0;
-    static input_player script_player(test.script);
-    player = &script_player;
     return true;
 }
 
 }  // namespace
 
-// Where the game stands, for the page's own tests: the screen, the menu
-// cursors, the frames shown and the hash of the game's records.
+// Where the game stands, for the page's own tests: the runner's dump line of
+// the last frame the game ran (the screen, the player, the cursors, the pools'
+// counts, the hash), made when asked.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_state() {
-    static char line[160];
-    std::snprintf(line, sizeof line,
-                  "{\"func_state\": %d, \"title\": %d, \"spell\": %d, \"frame\": %d, "
-                  "\"hash\": \"%s\"}",
-                  func_state, Mchoice, spell_cursor, frame_count,
-                  hash_hex(game_state_hash()).c_str());
-    return line;
+    static std::string line;
+    line = driver ? driver->last_frame_line() : "{}";
+    return line.c_str();
 }
 
 int main() {
@@ -235,6 +278,7 @@ int main() {
         end_run("failed");
         return 0;
     }
+    driver = &page_driver();
     if (test.on) {
         // Timings count the page's present, as a player's frames would.
         zk::set_page_every_frame(test.bench);

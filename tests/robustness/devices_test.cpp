@@ -27,7 +27,7 @@
 #include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
-#include "state_hash.h"
+#include "replay/state_hash.h"
 
 namespace {
 

@@ -44,13 +44,15 @@ press Right
 press Escape
 wait "$SIM_PID" || fail "the recording run failed: $(cat "$work/rec.err")"
 
-replay=$(sed -n 's/^#   zanverk-sim \(.*\) --window$/\1/p' "$work/rec.txt")
+# The header's replay command, pasted as it stands but for the window.
+replay=$(sed -n 's/^#   \(.*\) --window$/\1/p' "$work/rec.txt")
 [ -n "$replay" ] || fail "no replay command in the recording"
 grep -q '^[0-9]* .*LEFT' "$work/rec.txt" || fail "the held Left is not in the recording"
-# shellcheck disable=SC2086
-./zanverk-sim $replay 2>"$work/replay.err" || fail "the replay failed"
-recorded=$(sed -n 's/.*final hash //p' "$work/rec.err")
-replayed=$(sed -n 's/.*final hash //p' "$work/replay.err")
+eval "$replay" 2>"$work/replay.err" || fail "the replay failed"
+./zanverk-sim --verify "$work/rec.txt" 2>"$work/verify.err" ||
+    fail "the recording does not check: $(cat "$work/verify.err")"
+recorded=$(sed -n 's/.* frames shown, final hash //p' "$work/rec.err")
+replayed=$(sed -n 's/.* frames shown, final hash //p' "$work/replay.err")
 echo "recorded $recorded, replayed $replayed"
 [ -n "$recorded" ] && [ "$recorded" = "$replayed" ] || fail "the hashes differ"
 echo "record and replay: passed"

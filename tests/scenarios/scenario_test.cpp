@@ -90,7 +90,8 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
         {{"--shot", "x:a.png"}, "--shot: 'x'"},
         {{"--input", "/nonexistent/moves.txt"}, "--input /nonexistent/moves.txt: cannot be read"},
         {{"--dump", "/nonexistent/dir/d.jsonl"}, "--dump /nonexistent/dir/d.jsonl: cannot be"},
-        {{"--record", "r.txt", "--input", bad_key}, "--record: cannot be combined with --input"},
+        {{"--verify", moves, "--seed", "3"}, "--verify: cannot be combined with --seed"},
+        {{"--verify", moves}, "--verify " + moves + ": not a recording"},
         {{"--input", bad_key}, bad_key + ":4: unknown key 'FOO'"},
         {{"--input", bad_frame}, bad_frame + ":2: 'z6' is not a frame number"},
         {{"--input", zero_frame}, zero_frame + ":1: '0' is not a frame number"},
@@ -112,7 +113,8 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
     for (const option_error_case& c : cases) {
         std::string dump = scratch_path("never_written.jsonl");
         std::vector<std::string> args = c.args;
-        if (c.args[0] == "--input") args.insert(args.end(), {"--dump", dump});
+        if (c.args[0] == "--input" || c.args[0] == "--verify")
+            args.insert(args.end(), {"--dump", dump});
         SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
         sim_result result = run_sim(args);
         EXPECT_EQ(result.status, 2);
@@ -565,18 +567,96 @@ TEST(Victory, NoBulletOfTheBeatenSpellReachesTheNextGame) {
 
 // ---- Record and replay ----
 
-// Headless there are no devices, so this checks the file and the replay of
-// the frame count; a window run adds the keys.
-TEST(Record, ReplayOfARecordingEndsWithTheSameHash) {
-    std::string path = scratch_path("recording.txt");
-    sim_result recorded = run_sim({"--record", path, "--frames", "30", "--seed", "5"});
-    ASSERT_EQ(recorded.status, 0) << recorded.err;
-    std::string text = read_file(path);
-    EXPECT_NE(text.find("--seed 5 --frames 30 --input"), std::string::npos) << text;
-    sim_result replay = run_sim({"--input", path, "--frames", "30", "--seed", "5"});
-    ASSERT_EQ(replay.status, 0) << replay.err;
-    EXPECT_EQ(final_hash(replay), final_hash(recorded));
-    EXPECT_NE(final_hash(replay), "");
+// A recording of scripted play (headless, the script's keys) and one of a
+// "window" with no devices; each checks itself, and each replays by the
+// command its header gives to the hash its end line holds.
+TEST(Record, ARecordingChecksItselfAndReplaysByItsOwnCommand) {
+    struct record_case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const record_case cases[] = {
+        {"scripted",
+         {"--input", scenario_input("play_spell2.txt"), "--frames", "300", "--seed", "5",
+          "--invincible"}},
+        {"live", {"--frames", "30", "--seed", "5"}},
+    };
+    for (const record_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = scratch_path(std::string(c.name) + " it's mine.txt");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--record", path});
+        sim_result recorded = run_sim(args);
+        ASSERT_EQ(recorded.status, 0) << recorded.err;
+        std::string text = read_file(path);
+        auto frames = std::find(c.args.begin(), c.args.end(), "--frames") + 1;
+        std::string ending = "end " + *frames + " " + final_hash(recorded) + "\n";
+        EXPECT_EQ(text.substr(text.size() - ending.size()), ending) << text;
+
+        sim_result verified = run_sim({"--verify", path});
+        EXPECT_EQ(verified.status, 0) << verified.err;
+        EXPECT_NE(verified.err.find("plays the recorded frames"), std::string::npos);
+
+        // The header's command, pasted into a shell as it stands (headless).
+        size_t at = text.find("#   ");
+        std::string command = text.substr(at + 4, text.find('\n', at) - at - 4);
+        bool invincible = c.args.back() == "--invincible";
+        EXPECT_EQ(command.find(" --invincible ") != std::string::npos, invincible) << command;
+        ASSERT_EQ(command.substr(command.size() - 9), " --window");
+        command = command.substr(0, command.size() - 9);
+        command.replace(0, command.find(' '), "'" ZANVERK_SIM "'");
+        std::string err = scratch_path("pasted.err");
+        ASSERT_EQ(system(("(" + command + ") 2>'" + err + "'").c_str()), 0) << read_file(err);
+        sim_result pasted;
+        pasted.err = read_file(err);
+        EXPECT_EQ(final_hash(pasted), final_hash(recorded)) << command;
+    }
+}
+
+// --verify on edited recordings: a key changed (on the frame the game reads
+// it), a hash changed, the end cut off, and files that are not recordings.
+TEST(Record, VerifyNamesTheFirstFrameThatDiffers) {
+    std::string path = scratch_path("to_edit.txt");
+    ASSERT_EQ(
+        run_sim({"--input", scenario_input("play_spell2.txt"), "--frames", "200", "--record", path})
+            .status,
+        0);
+    const std::string text = read_file(path);
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string copy = text;
+        size_t at = copy.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return copy.replace(at, from.size(), to);
+    };
+    size_t hashes_at = text.find("hashes 121 ");
+    std::string frame_130_hash = text.substr(hashes_at + 11 + 9 * 17, 16);
+    struct verify_case {
+        const char* name;
+        std::string file;
+        int status;
+        std::string message;
+    };
+    const verify_case cases[] = {
+        {"as made", text, 0, "plays the recorded frames: 200 frames, final hash"},
+        {"one key changed", edited("\n9 Z\n", "\n9 X\n"), 1, "frame 9 differs from the recording"},
+        {"a hash changed", edited(frame_130_hash, "0123456789abcdef"), 1,
+         "frame 130 differs from the recording (hash " + frame_130_hash +
+             ", recorded 0123456789abcdef)"},
+        {"the last second cut off", text.substr(0, hashes_at), 0,
+         "the first 120 frames play the recorded hashes; the recording has no end line"},
+        {"an end that comes later", edited("\nend 200 ", "\nend 210 "), 1,
+         "frame 210 differs from the recording (final hash"},
+        {"a plain input script", "5 Z\n6\n", 2, "not a recording"},
+        {"hashes with a gap", edited("hashes 121 ", "hashes 122 "), 2,
+         "hashes: the next line of hashes starts at frame 121"},
+    };
+    for (const verify_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = script_file("edited.txt", c.file);
+        sim_result result = run_sim({"--verify", file});
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
 }
 
 // ---- Invincible (needs rule_invincible in the collision code) ----

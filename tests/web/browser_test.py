@@ -1,6 +1,7 @@
 """The web page in headless Chromium: it loads cleanly and shows the title,
 keys drive its menus, it says in words what stops it, and each spell's
-scripted game ends on the same hash as the desktop's runner.
+scripted game ends on the same hash as the desktop's runner, and a recording
+checks itself as the runner's --verify does.
 
     /usr/bin/python3 -m unittest browser_test     (from tests/web)
 
@@ -31,11 +32,12 @@ class ThePage(PageCase):
 
     def test_keys_move_the_title_cursor_and_start_a_game(self):
         page = self.open_title()
-        first = page.evaluate(STATE)["title"]
+        first = page.evaluate(STATE)["cursor"]["title"]
         page.press("ArrowDown")
-        wait_for_state(page, lambda s: s["title"] == (first + 1) % 3, "the cursor one down")
+        wait_for_state(page, lambda s: s["cursor"]["title"] == (first + 1) % 3,
+                       "the cursor one down")
         page.press("ArrowUp")
-        wait_for_state(page, lambda s: s["title"] == first, "the cursor back up")
+        wait_for_state(page, lambda s: s["cursor"]["title"] == first, "the cursor back up")
         page.press("KeyZ")
         wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
         page.press("KeyZ")
@@ -82,7 +84,8 @@ class ThePage(PageCase):
         page.goto(harness.server.base)
         first = wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
         page.press("ArrowDown")
-        wait_for_state(page, lambda s: s["title"] == (first["title"] + 1) % 3, "the cursor")
+        wait_for_state(page, lambda s: s["cursor"]["title"] == (first["cursor"]["title"] + 1) % 3,
+                       "the cursor")
         line = page.wait_for("document.getElementById('notice').textContent")
         self.assertIn("dat/se/k_idou.wav: HTTP 404", line)
         self.assertTrue(any("dat/se/k_idou.wav" in e for e in page.errors), page.errors)
@@ -97,7 +100,8 @@ class TheSameGameAsTheDesktop(PageCase):
                 script = os.path.abspath(os.path.join(SCRIPTS, f"stage{spell}.txt"))
                 seed = 1000 + spell
                 desktop = subprocess.run([SIM, "--input", script, "--seed", str(seed),
-                                          "--frames", "1500"], cwd=os.path.dirname(SIM),
+                                          "--frames", "1500", "--dump", "-"],
+                                         cwd=os.path.dirname(SIM),
                                          capture_output=True, text=True)
                 self.assertEqual(desktop.returncode, 0, desktop.stderr)
                 expected = desktop.stderr.strip().split("\n")[-1]
@@ -107,7 +111,33 @@ class TheSameGameAsTheDesktop(PageCase):
                                       timeout=120)
                 self.assertEqual(shown, expected)
                 self.assertIn(expected, page.lines, "the closing line is on the console too")
+                # The page's state is the runner's dump line of the last frame.
+                self.assertEqual(page.evaluate("Module.UTF8ToString(Module._zk_page_state())"),
+                                 desktop.stdout.strip().split("\n")[-1])
                 self.assertEqual(page.errors, [])
+                page.close()
+
+    def test_a_recording_checks_itself_as_with_the_runners_verify(self):
+        # Made by the desktop's runner; one copy with a key changed on frame 9.
+        made = os.path.join(OUT, "recording.txt")
+        subprocess.run([SIM, "--input", os.path.abspath(os.path.join(SCRIPTS, "stage2.txt")),
+                        "--seed", "77", "--invincible", "--frames", "600", "--record", made],
+                       cwd=os.path.dirname(SIM), capture_output=True, check=True)
+        with open(made) as f:
+            text = f.read()
+        with open(os.path.join(OUT, "recording-changed.txt"), "w") as f:
+            f.write(text.replace("\n9 Z\n", "\n9 X\n", 1))
+        for name, says in (("recording.txt", "plays the recorded frames: 600 frames"),
+                           ("recording-changed.txt", "frame 9 differs from the recording")):
+            with self.subTest(name=name):
+                desktop = subprocess.run([SIM, "--verify", os.path.join(OUT, name)],
+                                         cwd=os.path.dirname(SIM), capture_output=True, text=True)
+                verdict = desktop.stderr.strip().split("\n")[-1].split(": ", 2)[2]
+                self.assertIn(says, verdict)
+                page = self.open(f"{harness.server.base}?input=out/{name}")
+                shown = page.wait_for("document.getElementById('result').textContent",
+                                      timeout=120)
+                self.assertEqual(shown, f"zanverk-sim: --verify out/{name}: {verdict}")
                 page.close()
 
 

@@ -36,7 +36,7 @@ def start():
     if browser:
         return
     os.makedirs(OUT, exist_ok=True)
-    server = cdp.Server(SITE, {"/scripts/": SCRIPTS})
+    server = cdp.Server(SITE, {"/scripts/": SCRIPTS, "/out/": OUT})
     browser = cdp.Browser()
     atexit.register(stop)
 

@@ -3,31 +3,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <memory>
+#include <optional>
 
-#include "bench.h"
 #include "boss/boss.h"
 #include "boss/spells.h"
 #include "core/frame.h"
 #include "field/collision.h"
-#include "input_script.h"
 #include "options.h"
 #include "output_file.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
-#include "state_dump.h"
-#include "state_hash.h"
+#include "replay/bench.h"
+#include "replay/frame_driver.h"
+#include "replay/input_script.h"
+#include "replay/recording.h"
+#include "replay/state_dump.h"
+#include "replay/state_hash.h"
 
 namespace {
-
-uint64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Starts an output named by `label` ("--dump FILE") at the start of the run.
 void open_output(output_file& file, const std::string& label, const std::string& path) {
@@ -61,32 +59,16 @@ void report_progress(int frame) {
 
 struct sim_run {
     sim_options options;
-    std::vector<input_change> script;
+    std::string program;  // as the shell found it, for the replay command
+    std::unique_ptr<input_script> script;
+    std::unique_ptr<input_script> recorded_hashes;  // --verify's
+    recorded_options started;                       // the options the game runs with
     output_file dump;
     output_file record;
 };
 
-enum class run_end { closed, escape, quit, frame_limit };
-
-// Why the loop ended decides how many frames a replay must run to end in
-// the same state: a closed window ends before its frame reads any input.
-int frames_to_replay(run_end end, int last_frame) {
-    return end == run_end::closed ? last_frame - 1 : last_frame;
-}
-
-void write_recording(const sim_run& run, const input_recorder& recorder, int frames) {
-    FILE* out = run.record.stream();
-    fprintf(out, "# zanverk-sim recording, %d frames. Replay with\n", frames);
-    fprintf(out, "#   zanverk-sim --seed %llu --frames %d --input %s --window\n",
-            static_cast<unsigned long long>(run.options.seed), frames,
-            shown_path(run.options.record_path).c_str());
-    for (const input_change& change : recorder.changes())
-        fprintf(out, "%s\n", format_input_line(change).c_str());
-}
-
-int run_game(sim_run& run) {
-    const sim_options& o = run.options;
-    bool live = o.window || !o.record_path.empty();
+// The kit's start-up for a runner: headless unless it shows a window.
+bool start_kit(const recorded_options& started, bool live) {
     if (!live) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -95,15 +77,8 @@ int run_game(sim_run& run) {
         // loads EGL and Mesa for it, which costs start-up time and leaks.
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     }
-    // A headless run ends only by its frame count, by Escape, or when the
-    // game quits by its title menu, which a script reaches by moves no check
-    // can foresee: so it is not refused, but it says so.
-    if (!live && o.frames == 0 && !presses_escape(run.script))
-        fprintf(stderr,
-                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
-                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
-    rule_invincible = o.invincible ? 1 : 0;
-    kit_seed(o.seed);
+    rule_invincible = started.invincible ? 1 : 0;
+    kit_seed(started.seed);
     kit_set_pacing(live ? 1 : 0);
     kit_set_hold_inactive(0);
 
@@ -111,85 +86,124 @@ int run_game(sim_run& run) {
     ChangeWindowMode(1);
     if (sys_init() == -1) {
         fprintf(stderr, "zanverk-sim: the kit could not start\n");
-        return 1;
+        return false;
     }
     if (gfx_set_draw_target(-2) != 0) {
         fprintf(stderr, "zanverk-sim: the back buffer could not be selected\n");
-        return 1;
+        return false;
     }
+    return true;
+}
+
+// Says so when a headless run can only end by the game's own quit or by a
+// signal; and when a recording is replayed with other options than its own.
+void warn_about_the_script(const sim_run& run, bool live) {
+    const sim_options& o = run.options;
+    const input_script* script = run.script.get();
+    // A script read through a pipe is known only as it is played.
+    if (script && !script->checked()) return;
+    bool ends = script && (script->facts().presses_escape || script->facts().end);
+    if (!live && o.frames == 0 && !ends)
+        fprintf(stderr,
+                "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
+                "game quits by its menu or the runner is stopped (Ctrl-C ends it cleanly)\n");
+    if (script && o.verify_path.empty() && script->facts().options &&
+        *script->facts().options != run.started)
+        fprintf(stderr,
+                "zanverk-sim: --input %s was recorded with %s and plays here with %s: its frames "
+                "will differ\n",
+                script->name().c_str(), recorded_option_words(*script->facts().options).c_str(),
+                recorded_option_words(run.started).c_str());
+}
+
+// The command that watches a recording again, and the one that checks it,
+// as they can be pasted into a shell.
+std::string replay_command(const sim_run& run) {
+    return run.program + " " + recorded_option_words(run.started) + " --input " +
+           shell_word(run.options.record_path) + " --window";
+}
+std::string verify_command(const sim_run& run) {
+    return run.program + " --verify " + shell_word(run.options.record_path);
+}
+
+int run_game(sim_run& run) {
+    const sim_options& o = run.options;
+    bool verifying = !o.verify_path.empty();
+    bool live = o.window || (!o.record_path.empty() && !run.script);
+    warn_about_the_script(run, live);
+    if (!start_kit(run.started, live)) return 1;
 
     std::multimap<int, std::string> shots;
     for (const shot_request& shot : o.shots) shots.emplace(shot.frame, shot.path);
-    input_player script(run.script);
-    input_recorder recorder;
     frame_bench bench;
-    // A recording feeds the game what the devices held one frame earlier, so
-    // that the file holds exactly what the game read: keys the game has no
-    // name for never reach it, and a replay cannot differ.
-    bool recording = run.record.is_open();
+    std::optional<recording_writer> recording;
+    if (run.record.is_open())
+        recording.emplace(run.record.stream(), run.started, replay_command(run),
+                          verify_command(run));
+    std::optional<recording_check> check;
+    if (verifying) check.emplace(*run.recorded_hashes);
+    input_script* script = run.script.get();
     FILE* dump = run.dump.stream();
-    bool scripted = !o.input_path.empty() || !live;
+    // Live, the game is fed what the devices held one frame earlier, so that
+    // a recording holds exactly what the game read: keys the game has no name
+    // for never reach it, and a replay cannot differ.
+    bool from_devices = live && !script;
     held_input device_before;
+    active_counts counts;
     int status = 0;
-    int frame = 0;
-    run_end end = run_end::frame_limit;
 
-    for (;;) {
-        frame = frame_count + 1;
-        if (o.frames != 0 && frame > o.frames) {
-            frame = o.frames;
-            sys_end();
-            break;
-        }
-        unsigned char keys[256];
-        if (scripted || recording) {
-            held_input held = recording ? device_before : script.at(frame);
-            held_to_keys(held, keys);
-            kit_override_input(1, keys, static_cast<int>(held.pad));
-            if (recording) recorder.frame(frame, held);
-        }
+    frame_driver driver(o.frames);
+    // A recording's end line ends its replay, as --frames would; a recording
+    // cut short is checked as far as its hashes go.
+    auto end_where_the_script_does = [&] {
+        if (script && script->facts().end) driver.set_frame_limit(script->facts().end->frames);
+        if (verifying && !run.recorded_hashes->facts().end)
+            driver.set_frame_limit(run.recorded_hashes->facts().hashed_to);
+    };
+    end_where_the_script_does();
+    if (recording) recording->shown(0, game_state_hash());
 
-        int state = func_state;
-        uint64_t start = now_ns(), draw_start = kit_draw_ns();
-        int result = frame_update();
-        uint64_t update_ns = now_ns() - start, update_draw_ns = kit_draw_ns() - draw_start;
-        if (result == FRAME_QUIT) {
-            end = run_end::quit;
-            break;
-        }
-        if (result == FRAME_END) {
-            end = run_end::closed;
-            sys_end();
-            break;
-        }
-        if (recording) {
+    frame_hooks hooks;
+    if (script) {
+        hooks.input = [&](int frame) -> std::optional<held_input> {
+            held_input held = script->at(frame);
+            end_where_the_script_does();
+            if (recording) recording->input(frame, held);
+            return held;
+        };
+    } else if (from_devices) {
+        hooks.input = [&](int frame) -> std::optional<held_input> {
+            recording->input(frame, device_before);
+            return device_before;
+        };
+    } else if (!live) {
+        // Headless, nothing is held: the devices are not the runner's.
+        hooks.input = [](int) -> std::optional<held_input> { return held_input{}; };
+    }
+    hooks.between = [&](int frame) {
+        if (from_devices) {
+            unsigned char keys[256];
             int pad = 0;
             kit_device_input(keys, &pad);
             device_before = held_from_device(keys, pad);
         }
-
-        active_counts counts;
+        uint64_t hash = recording || check || dump ? game_state_hash() : 0;
+        if (recording) recording->hash(frame, hash);
+        if (check && !check->frame(frame, hash)) return false;
         if (dump || o.bench) counts = count_active();
         if (dump) {
-            fprintf(dump, "%s\n", dump_line(counts, game_state_hash()).c_str());
+            fprintf(dump, "%s\n", dump_line(counts, hash).c_str());
             // A dump that cannot be written ends the run (the rest would be
             // lost too); its failure is told with the other outputs'.
-            if (run.dump.failed()) {
-                sys_end();
-                break;
-            }
+            if (run.dump.failed()) return false;
         }
-
-        start = now_ns(), draw_start = kit_draw_ns();
-        int finish = frame_finish();
-        uint64_t finish_ns = now_ns() - start, finish_draw_ns = kit_draw_ns() - draw_start;
-        if (o.bench && state == STATE_PLAY)
-            bench.add(update_ns + finish_ns, update_draw_ns + finish_draw_ns, counts.bullets());
-        if (finish != 0) {
-            end = run_end::escape;
-            sys_end();
-            break;
-        }
+        return true;
+    };
+    hooks.after = [&](int frame, const frame_times& t) {
+        if (recording) recording->shown(frame, game_state_hash());
+        if (o.bench && t.state == STATE_PLAY)
+            bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns,
+                      counts.bullets());
         auto [first, last] = shots.equal_range(frame);
         for (auto shot = first; shot != last; ++shot) {
             std::vector<unsigned char> png;
@@ -203,6 +217,17 @@ int run_game(sim_run& run) {
         }
         shots.erase(first, last);
         if (o.progress_every != 0 && frame % o.progress_every == 0) report_progress(frame);
+    };
+    driver.set_hooks(hooks);
+    try {
+        driver.run();
+    } catch (const usage_error& error) {
+        // A bad line of a script read through a pipe, met only now.
+        sys_end();
+        fprintf(stderr, "zanverk-sim: %s\n", error.what());
+        run.dump.discard();
+        run.record.discard();
+        return 2;
     }
 
     for (const auto& [never, path] : shots) {
@@ -211,10 +236,36 @@ int run_game(sim_run& run) {
         status = 1;
     }
     if (o.bench) printf("%s\n", bench.summary().c_str());
-    if (recording) write_recording(run, recorder, frames_to_replay(end, frame));
+    uint64_t final_hash = game_state_hash();
+    if (recording) recording->finish(driver.end(), driver.frame(), final_hash);
     fprintf(stderr, "zanverk-sim: %d frames shown, final hash %s\n", frame_count,
-            hash_hex(game_state_hash()).c_str());
+            hash_hex(final_hash).c_str());
+    if (check) {
+        std::string message;
+        int verdict = check->result(driver.frames_to_replay(), final_hash, message);
+        fprintf(stderr, "zanverk-sim: --verify %s: %s\n", shown_path(o.verify_path).c_str(),
+                message.c_str());
+        if (verdict != 0 && status == 0) status = verdict;
+    }
     return status;
+}
+
+// Opens the scripts a run reads: its --input, or the recording --verify
+// checks (read twice over: its input, and its hashes).
+void open_scripts(sim_run& run) {
+    const sim_options& o = run.options;
+    run.started = {o.seed, o.invincible};
+    if (!o.input_path.empty()) run.script = std::make_unique<input_script>("--input", o.input_path);
+    if (o.verify_path.empty()) return;
+    run.script = std::make_unique<input_script>("--verify", o.verify_path);
+    const std::string name = "--verify " + run.script->name();
+    if (!run.script->checked())
+        throw usage_error(name + ": cannot be checked: not a regular file, which is read twice");
+    if (!run.script->is_recording())
+        throw usage_error(name + ": not a recording (it has no hashes and no end line)");
+    run.recorded_hashes =
+        std::make_unique<input_script>("--verify", o.verify_path, script_part::hashes);
+    if (run.script->facts().options) run.started = *run.script->facts().options;
 }
 
 }  // namespace
@@ -222,6 +273,7 @@ int run_game(sim_run& run) {
 int main(int argc, char** argv) {
     sim_run run;
     const sim_options& o = run.options;
+    run.program = strchr(argv[0], '/') ? shell_word(argv[0]) : "zanverk-sim";
     try {
         run.options = parse_options(argc, argv);
         if (o.help) {
@@ -234,7 +286,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         check_output_names(o);
-        if (!o.input_path.empty()) run.script = read_input_script(o.input_path);
+        open_scripts(run);
         open_output(run.dump, "--dump " + o.dump_path, o.dump_path);
         open_output(run.record, "--record " + o.record_path, o.record_path);
         // A shot is written at its frame; that it can be is tried now (a

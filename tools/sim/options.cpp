@@ -9,48 +9,9 @@ const char* const sim_usage =
     "usage: zanverk-sim [--seed N] [--frames N] [--input FILE] [--dump FILE|-]\n"
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
     "                   [--window] [--record FILE] [--progress N]\n"
+    "       zanverk-sim --verify RECORDING [--dump FILE|-] [--shot FRAME:FILE.png]...\n"
+    "                   [--bench] [--window] [--progress N]\n"
     "       zanverk-sim --spell-count\n";
-
-static std::string escaped(const std::string& text, size_t max, bool ascii_only) {
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < max; i++) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f || (ascii_only && c >= 0x80)) {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        } else if (ascii_only && (c == '\\' || c == '\'')) {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-std::string quoted(const std::string& text, size_t max) {
-    std::string out = "'" + escaped(text, max, true);
-    if (text.size() > max) return out + "...' (" + std::to_string(text.size()) + " bytes)";
-    return out + "'";
-}
-
-std::string shown_path(const std::string& path) {
-    return escaped(path, path.size(), false);
-}
-
-// Whole decimal numbers only: "12abc", "-3" and "" are all refused, so a
-// typo never quietly becomes a different run.
-uint64_t parse_number(const std::string& option, const std::string& text, uint64_t min,
-                      uint64_t max) {
-    uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || value < min || value > max)
-        throw usage_error(option + ": " + quoted(text) + " is not a whole number from " +
-                          std::to_string(min) + " to " + std::to_string(max));
-    return value;
-}
 
 static shot_request parse_shot(const std::string& text) {
     size_t colon = text.find(':');
@@ -85,6 +46,7 @@ sim_options parse_options(int argc, char** argv) {
 
         if (name == "--seed") {
             options.seed = parse_number(name, take_value(), 0, UINT64_MAX);
+            options.seed_given = true;
         } else if (name == "--frames") {
             options.frames = static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
         } else if (name == "--input") {
@@ -95,6 +57,8 @@ sim_options parse_options(int argc, char** argv) {
             options.shots.push_back(parse_shot(take_value()));
         } else if (name == "--record") {
             options.record_path = take_value();
+        } else if (name == "--verify") {
+            options.verify_path = take_value();
         } else if (name == "--progress") {
             options.progress_every =
                 static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
@@ -118,9 +82,18 @@ sim_options parse_options(int argc, char** argv) {
             throw usage_error("unexpected argument " + quoted(name));
         }
     }
-    // A recording takes its keys from the devices; a script would fight them.
-    if (!options.record_path.empty() && !options.input_path.empty())
-        throw usage_error("--record: cannot be combined with --input");
+    // A recording to check says itself how its game was started and played.
+    if (!options.verify_path.empty()) {
+        const char* taken = options.seed_given             ? "--seed"
+                            : options.invincible           ? "--invincible"
+                            : options.frames != 0          ? "--frames"
+                            : !options.input_path.empty()  ? "--input"
+                            : !options.record_path.empty() ? "--record"
+                                                           : nullptr;
+        if (taken)
+            throw usage_error(std::string("--verify: cannot be combined with ") + taken +
+                              " (the recording holds its own)");
+    }
     return options;
 }
 
@@ -137,8 +110,12 @@ void check_output_names(const sim_options& options) {
         outputs.push_back({"--shot " + std::to_string(shot.frame) + ":" + shot.path, shot.path});
     for (size_t i = 0; i < outputs.size(); i++) {
         const std::string label = shown_path(outputs[i].label);
-        if (!options.input_path.empty() && same_file(outputs[i].path, options.input_path))
-            throw usage_error(label + ": names the --input file, which it would overwrite");
+        for (const auto& [option, read] :
+             {std::pair<const char*, const std::string&>{"--input", options.input_path},
+              {"--verify", options.verify_path}})
+            if (!read.empty() && same_file(outputs[i].path, read))
+                throw usage_error(label + ": names the " + option +
+                                  " file, which it would overwrite");
         for (size_t j = 0; j < i; j++)
             if (same_file(outputs[i].path, outputs[j].path))
                 throw usage_error(label + ": names the same file as " +

@@ -4,7 +4,7 @@
 // bullet it builds up) can bring any bytes into it. Raw bytes would then make
 // two identical games differ. The static_asserts on the sizes catch a field
 // added to a record later, which would otherwise be left out of the hash.
-#include "state_hash.h"
+#include "replay/state_hash.h"
 
 #include <cstdio>
 #include <cstring>
@@ -139,9 +139,13 @@ struct hasher {
 }  // namespace
 
 uint64_t game_state_hash() {
+    return game_state_hash_at(frame_count);
+}
+
+uint64_t game_state_hash_at(int frames_shown) {
     hasher h;
     // The counters and the screens' state.
-    for (int v : {func_state, frame_count, play_count, hero_anim_count, enemy_anim_count,
+    for (int v : {func_state, frames_shown, play_count, hero_anim_count, enemy_anim_count,
                   victory_timer, Mchoice, spell_cursor, gameover_cursor, spell_choice})
         h.add(v);
     // Input as the game saw it, and the settings of the start-up.

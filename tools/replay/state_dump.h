@@ -23,3 +23,5 @@ active_counts count_active();
 // The line for the frame now between its routines and its Escape test,
 // without the newline.
 std::string dump_line(const active_counts& counts, uint64_t hash);
+// The same for the given frame number.
+std::string dump_line(const active_counts& counts, uint64_t hash, int frame);

@@ -1,4 +1,4 @@
-#include "bench.h"
+#include "replay/bench.h"
 
 #include <time.h>
 

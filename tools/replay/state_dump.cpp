@@ -1,7 +1,10 @@
-#include "state_dump.h"
+#include "replay/state_dump.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
@@ -13,10 +16,10 @@
 #include "field/enemy.h"
 #include "field/player.h"
 #include "field/shots.h"
+#include "replay/state_hash.h"
 #include "screens/gameover.h"
 #include "screens/spell_select.h"
 #include "screens/title.h"
-#include "state_hash.h"
 
 namespace {
 
@@ -26,6 +29,63 @@ int count_flagged(const T (&pool)[N]) {
     for (const T& item : pool) n += item.flag != 0;
     return n;
 }
+
+#if defined(__cpp_lib_to_chars)
+std::string shortest(double v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, end);
+}
+#else
+// What std::to_chars writes, for a standard library without it (the
+// page's): the fewest significant digits that read back as the same double
+// (the nearest such, as printf rounds, or failing that its neighbour, which
+// a power of two can need), in fixed notation unless the exponent form is
+// shorter.
+std::string shortest(double v) {
+    if (v == 0) return std::signbit(v) ? "-0" : "0";
+    double a = std::fabs(v);
+    uint64_t mantissa = 0;
+    int exponent = 0;  // of the mantissa's last digit
+    char buffer[320];  // a whole double needs 309 digits at most
+    for (int precision = 0; precision <= 17; precision++) {
+        snprintf(buffer, sizeof buffer, "%.*e", precision, a);
+        char* e = strchr(buffer, 'e');
+        int x = atoi(e + 1) - precision;
+        *e = '\0';
+        std::string digits = buffer;
+        if (precision > 0) digits.erase(1, 1);
+        uint64_t m = std::stoull(digits);
+        bool found = false;
+        for (uint64_t candidate : {m, m + 1, m - 1}) {
+            snprintf(buffer, sizeof buffer, "%llue%d", static_cast<unsigned long long>(candidate),
+                     x);
+            if (strtod(buffer, nullptr) == a) {
+                mantissa = candidate, exponent = x, found = true;
+                break;
+            }
+        }
+        if (found) break;
+    }
+    while (mantissa % 10 == 0) mantissa /= 10, exponent++;
+    std::string digits = std::to_string(mantissa);
+    int n = static_cast<int>(digits.size());
+    int point = exponent + n - 1;  // the power of ten of the first digit
+    std::string fixed;
+    if (exponent >= 0) {
+        // A whole number is written exactly, all its digits.
+        snprintf(buffer, sizeof buffer, "%.0f", a);
+        fixed = buffer;
+    } else if (point >= 0) {
+        fixed = digits.substr(0, point + 1) + "." + digits.substr(point + 1);
+    } else {
+        fixed = "0." + std::string(-point - 1, '0') + digits;
+    }
+    snprintf(buffer, sizeof buffer, "e%c%02d", point < 0 ? '-' : '+', std::abs(point));
+    std::string scientific = digits.substr(0, 1) + (n > 1 ? "." + digits.substr(1) : "") + buffer;
+    return (std::signbit(v) ? "-" : "") + (fixed.size() <= scientific.size() ? fixed : scientific);
+}
+#endif
 
 // Builds one line; keys are written in the order they are given.
 struct json_line {
@@ -50,9 +110,7 @@ struct json_line {
             text += "null";
             return;
         }
-        char buffer[32];
-        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-        text.append(buffer, end);
+        text += shortest(v);
     }
     void put(const char* name, const std::string& s) {
         key(name);
@@ -88,9 +146,13 @@ active_counts count_active() {
 }
 
 std::string dump_line(const active_counts& counts, uint64_t hash) {
+    return dump_line(counts, hash, frame_count + 1);
+}
+
+std::string dump_line(const active_counts& counts, uint64_t hash, int frame) {
     json_line j;
     j.text = "{";
-    j.put("frame", frame_count + 1);
+    j.put("frame", frame);
     j.put("func_state", func_state);
     j.put("play_count", play_count);
 

@@ -1,0 +1,122 @@
+#include "replay/recording.h"
+
+#include <algorithm>
+
+#include "replay/state_hash.h"
+
+std::string recorded_option_words(const recorded_options& options) {
+    std::string words = "--seed " + std::to_string(options.seed);
+    if (options.invincible) words += " --invincible";
+    return words;
+}
+
+recording_writer::recording_writer(FILE* out, const recorded_options& options,
+                                   const std::string& replay_command,
+                                   const std::string& verify_command)
+    : out_(out) {
+    line("# zanverk-sim recording: what the game read, frame by frame, and the hash of");
+    line("# each frame. Watch it again with");
+    line("#   " + replay_command);
+    line("# or check that it still plays the same frames with");
+    line("#   " + verify_command);
+    line("options " + recorded_option_words(options));
+}
+
+void recording_writer::line(const std::string& text) {
+    fputs(text.c_str(), out_);
+    fputc('\n', out_);
+    fflush(out_);
+}
+
+void recording_writer::input(int frame, const held_input& held) {
+    pending_ = {frame, held};
+}
+
+void recording_writer::hash(int frame, uint64_t hash) {
+    // The input is written once the frame has read it: a frame that ends
+    // before (a closed window) is not part of the recording.
+    if (pending_ && pending_->frame == frame && (!any_input_ || pending_->held != last_)) {
+        line(format_input_line(*pending_));
+        last_ = pending_->held;
+        any_input_ = true;
+    }
+    pending_.reset();
+    if (batch_.empty()) batch_from_ = frame;
+    batch_.push_back(hash);
+    if (static_cast<int>(batch_.size()) == hashes_per_line) flush_hashes();
+}
+
+void recording_writer::flush_hashes() {
+    if (batch_.empty()) return;
+    std::string text = "hashes " + std::to_string(batch_from_);
+    for (uint64_t hash : batch_) text += " " + hash_hex(hash);
+    line(text);
+    batch_.clear();
+}
+
+void recording_writer::shown(int frame, uint64_t hash) {
+    shown_frame_ = frame;
+    shown_hash_ = hash;
+}
+
+void recording_writer::finish(run_end end, int frame, uint64_t state_hash) {
+    if (finished_) return;
+    // After Escape the game stands between the halves of its last frame; after
+    // a closed window or the last frame asked for, right after the last frame
+    // shown. Any other end (the game's own quit, a hook, the display lost)
+    // came part way through a frame, and the recording ends with the last
+    // frame that was whole.
+    int frames = shown_frame_;
+    uint64_t hash = shown_hash_;
+    if (end == run_end::escape) {
+        frames = frame;
+        hash = state_hash;
+    } else if (end == run_end::closed || end == run_end::frame_limit) {
+        frames = end == run_end::closed ? frame - 1 : frame;
+        hash = state_hash;
+    }
+    // The hashes of frames past the end would never be checked.
+    if (!batch_.empty() && batch_from_ + static_cast<int>(batch_.size()) - 1 > frames)
+        batch_.resize(static_cast<size_t>(std::max(0, frames - batch_from_ + 1)));
+    flush_hashes();
+    line("end " + std::to_string(frames) + " " + hash_hex(hash));
+    finished_ = true;
+}
+
+bool recording_check::frame(int frame, uint64_t hash) {
+    if (differs_ != 0) return false;
+    std::optional<uint64_t> wanted = hashes_.recorded_hash(frame);
+    if (!wanted) return true;
+    checked_to_ = frame;
+    if (*wanted == hash) return true;
+    differs_ = frame;
+    got_ = hash;
+    wanted_ = *wanted;
+    return false;
+}
+
+int recording_check::result(int frames_replayed, uint64_t final_hash, std::string& message) const {
+    const std::optional<recorded_end>& end = hashes_.facts().end;
+    auto differs = [&](int frame, const std::string& how) {
+        message = "frame " + std::to_string(frame) + " differs from the recording (" + how + ")";
+        return 1;
+    };
+    if (differs_ != 0)
+        return differs(differs_, "hash " + hash_hex(got_) + ", recorded " + hash_hex(wanted_));
+    if (!end) {
+        message = "the first " + std::to_string(checked_to_) +
+                  " frames play the recorded hashes; the recording has no end line (it was cut "
+                  "short), so no final hash to check";
+        return 0;
+    }
+    if (frames_replayed != end->frames)
+        return differs(std::min(frames_replayed, end->frames) + 1,
+                       "the replay ends after frame " + std::to_string(frames_replayed) +
+                           ", the recording after frame " + std::to_string(end->frames));
+    if (final_hash != end->hash)
+        return differs(end->frames,
+                       "final hash " + hash_hex(final_hash) + ", recorded " + hash_hex(end->hash));
+    message = "plays the recorded frames: " + std::to_string(end->frames) + " frames, final hash " +
+              hash_hex(final_hash);
+    return 0;
+}

@@ -1,0 +1,90 @@
+// Recordings: an input script that also says how the game was started, the
+// state hash of every frame and how the run ended, so that a replay on any
+// machine, desktop or browser, can tell whether it plays the same frames and
+// name the first frame that differs.
+//
+//   # zanverk-sim recording ... (the replay command)
+//   options --seed 42 --invincible
+//   1
+//   5 Z
+//   hashes 1 HASH HASH ...      (the hashes of 60 frames a line)
+//   end 2345 HASH
+//
+// The hash of a frame is the one its dump line shows, taken between the
+// frame's two halves; the end's is the final hash after the last frame. A
+// hash per frame rather than one now and then: a replay that differs must
+// be able to say where, and a recording played live costs about 1 KB a
+// second for it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "replay/frame_driver.h"
+#include "replay/input_script.h"
+
+// The "options ..." words of a recording, which are also the options a
+// replay command needs: "--seed 42 --invincible".
+std::string recorded_option_words(const recorded_options& options);
+
+// Writes a recording as the game runs: each line as soon as it is known, and
+// flushed, so that a run that is killed loses at most its last second (the
+// line of hashes under way).
+class recording_writer {
+  public:
+    static constexpr int hashes_per_line = 60;
+
+    // Writes the header: `replay_command` and `verify_command` shown as they
+    // can be pasted, and the options line.
+    recording_writer(FILE* out, const recorded_options& options, const std::string& replay_command,
+                     const std::string& verify_command);
+
+    // The input of `frame`, before its first half. The first frame's is
+    // always written, changes after it.
+    void input(int frame, const held_input& held);
+    // The state hash of `frame`, between its halves.
+    void hash(int frame, uint64_t hash);
+    // The state hash after `frame` was shown, which the end line takes if the
+    // run ends before the next frame is whole.
+    void shown(int frame, uint64_t hash);
+    // Writes the hashes not yet written and the end line, for a run that
+    // ended as `end` says; `state_hash` is the hash of the game's state now.
+    void finish(run_end end, int frame, uint64_t state_hash);
+    // The end line once finish wrote it.
+    bool finished() const { return finished_; }
+
+  private:
+    void flush_hashes();
+    void line(const std::string& text);
+
+    FILE* out_;
+    std::optional<input_change> pending_;
+    held_input last_;
+    bool any_input_ = false;
+    int batch_from_ = 1;
+    std::vector<uint64_t> batch_;
+    int shown_frame_ = 0;
+    uint64_t shown_hash_ = 0;
+    bool finished_ = false;
+};
+
+// How a replay compares with the recording it plays.
+class recording_check {
+  public:
+    explicit recording_check(input_script& hashes) : hashes_(hashes) {}
+    // Between the halves of `frame`: false at the first frame whose hash
+    // differs from the recorded one.
+    bool frame(int frame, uint64_t hash);
+    // After the run: 0 if it ended where the recording did, on its hash; 1
+    // otherwise. `message` says which, naming the first frame that differs.
+    int result(int frames_replayed, uint64_t final_hash, std::string& message) const;
+
+  private:
+    input_script& hashes_;
+    int differs_ = 0;  // the first frame that differs, 0 while none does
+    uint64_t got_ = 0, wanted_ = 0;
+    int checked_to_ = 0;
+};
