@@ -13,7 +13,11 @@
 //   - the interval between shown frames, which is what the player sees;
 //   - resident memory at the end (VmRSS) and its peak (VmHWM);
 //   - how long after the process started its fourth frame (the title's
-//     first) was shown, and the processor time it had taken by then.
+//     first) was shown, and the processor time it had taken by then;
+//   - how long after that the sound device was first given a sound (the
+//     title's music): SDL_OpenAudioDevice is wrapped so that the mixer's
+//     callback is watched for the first block that is not silence. Run with
+//     a device that keeps real time (SDL_AUDIODRIVER=disk or dummy).
 // Environment: ZANVERK_PROBE_FROM (the first frame of the window, default
 // 120), ZANVERK_PROBE_FRAMES (its length, default 1800), ZANVERK_PROBE_OUT
 // (the file the one JSON line goes to; standard error without it).
@@ -119,11 +123,30 @@ struct Probe {
     int64_t last_show = 0;   // when the last show returned
     int64_t title_ns = -1;   // process start to the fourth frame shown
     int64_t title_cpu = -1;  // processor time (all threads) until then
+    int64_t title_at = 0;    // when, on CLOCK_MONOTONIC
     int64_t start_wall = 0, start_cpu = 0, start_main = 0;
     std::vector<int64_t> present, interval;
     std::string presenter;
     bool done = false;
 } probe;
+
+// The sound device's callback, wrapped.
+struct Audio {
+    SDL_AudioCallback callback = nullptr;
+    void* data = nullptr;
+    Uint8 silence = 0;
+    int64_t first_sound = 0;  // when the first block that is not silence was mixed
+} audio;
+
+void SDLCALL watch_audio(void* data, Uint8* stream, int len) {
+    audio.callback(data, stream, len);
+    if (audio.first_sound != 0) return;
+    for (int i = 0; i < len; ++i)
+        if (stream[i] != audio.silence) {
+            audio.first_sound = mono_ns();
+            return;
+        }
+}
 
 // Reads the settings at the first frame shown.
 void probe_start() {
@@ -146,26 +169,31 @@ void report() {
     int64_t main_cpu =
         stat_cpu_ns("/proc/self/task/" + std::to_string(getpid()) + "/stat") - probe.start_main;
     double n = double(probe.frames);
-    long over25 = 0, under13 = 0;
+    long over25 = 0, under15 = 0;
     for (int64_t i : probe.interval) {
         over25 += i > 25'000'000;
-        under13 += i < 13'000'000;
+        under15 += i < 15'000'000;
     }
     char line[1024];
     std::snprintf(line, sizeof line,
                   "{\"presenter\": \"%s\", \"frames\": %ld, \"seconds\": %.3f, \"fps\": %.3f, "
                   "\"cpu_ms_per_frame\": %.3f, \"cpu_core_pct\": %.2f, \"main_thread_pct\": %.2f, "
                   "\"threads\": %d, \"present_ms\": {\"median\": %.3f, \"p99\": %.3f}, "
-                  "\"interval_ms\": {\"median\": %.3f, \"p99\": %.3f, \"max\": %.3f}, "
-                  "\"intervals_over_25ms\": %ld, \"intervals_under_13ms\": %ld, \"rss_mb\": %.1f, "
-                  "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f}\n",
+                  "\"interval_ms\": {\"min\": %.3f, \"median\": %.3f, \"p99\": %.3f, "
+                  "\"max\": %.3f}, \"intervals_over_25ms\": %ld, \"intervals_under_15ms\": %ld, "
+                  "\"rss_mb\": %.1f, "
+                  "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f, "
+                  "\"sound_after_title_ms\": %.1f}\n",
                   probe.presenter.c_str(), probe.frames, double(wall) / 1e9, n * 1e9 / double(wall),
                   double(cpu) / 1e6 / n, 100.0 * double(cpu) / double(wall),
                   100.0 * double(main_cpu) / double(wall), thread_count(), pick(probe.present, 0.5),
-                  pick(probe.present, 0.99), pick(probe.interval, 0.5), pick(probe.interval, 0.99),
-                  pick(probe.interval, 1.0), over25, under13, double(status_kb("VmRSS")) / 1024,
-                  double(status_kb("VmHWM")) / 1024, double(probe.title_ns) / 1e9,
-                  double(probe.title_cpu) / 1e9);
+                  pick(probe.present, 0.99), pick(probe.interval, 0.0), pick(probe.interval, 0.5),
+                  pick(probe.interval, 0.99), pick(probe.interval, 1.0), over25, under15,
+                  double(status_kb("VmRSS")) / 1024, double(status_kb("VmHWM")) / 1024,
+                  double(probe.title_ns) / 1e9, double(probe.title_cpu) / 1e9,
+                  audio.first_sound && probe.title_at
+                      ? double(audio.first_sound - probe.title_at) / 1e6
+                      : -1.0);
     const char* out = std::getenv("ZANVERK_PROBE_OUT");
     FILE* f = out && *out ? std::fopen(out, "w") : nullptr;
     std::fputs(line, f ? f : stderr);
@@ -181,6 +209,7 @@ void shown(int64_t began, const char* presenter) {
         int64_t since_start = clock_ns(CLOCK_BOOTTIME) - process_start_boot_ns();
         probe.title_ns = since_start;
         probe.title_cpu = rusage_ns();
+        probe.title_at = end;
     }
     int64_t present = probe.handing_ns + (end - began);
     probe.handing_ns = 0;
@@ -249,6 +278,24 @@ int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
     int result = real(w, rects, n);
     shown(t, "window surface");
     return result;
+}
+
+SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int capture, const SDL_AudioSpec* desired,
+                                      SDL_AudioSpec* obtained, int changes) {
+    static auto real =
+        next<SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int)>(
+            "SDL_OpenAudioDevice");
+    if (capture || !desired || !desired->callback)
+        return real(device, capture, desired, obtained, changes);
+    SDL_AudioSpec wrapped = *desired;
+    audio.callback = desired->callback;
+    audio.data = desired->userdata;
+    wrapped.callback = watch_audio;
+    SDL_AudioSpec got{};
+    SDL_AudioDeviceID id = real(device, capture, &wrapped, &got, changes);
+    audio.silence = got.silence;
+    if (obtained) *obtained = got;
+    return id;
 }
 
 void SDL_GL_SwapWindow(SDL_Window* w) {

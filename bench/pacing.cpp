@@ -64,11 +64,13 @@ int main(int argc, char** argv) {
     double sd = std::sqrt(var / double(intervals.size()));
     long over25 =
         std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > 25; });
+    long under15 =
+        std::count_if(intervals.begin(), intervals.end(), [](double v) { return v < 15; });
     std::sort(intervals.begin(), intervals.end());
     std::printf(
         "limiter, %zu frames: median %.3f ms  p1 %.3f ms  p99 %.3f ms  min %.3f  max %.3f  sd %.3f "
-        "ms  mean %.3f ms (%.3f fps)  over 25 ms: %ld\n",
+        "ms  mean %.3f ms (%.3f fps)  over 25 ms: %ld  under 15 ms: %ld\n",
         intervals.size(), at(intervals, 0.5), at(intervals, 0.01), at(intervals, 0.99),
-        intervals.front(), intervals.back(), sd, mean, 1000.0 / mean, over25);
+        intervals.front(), intervals.back(), sd, mean, 1000.0 / mean, over25, under15);
     return 0;
 }

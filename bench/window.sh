@@ -3,11 +3,13 @@
 # presenter the game picks by itself, measured by the frame probe preloaded
 # into it (bench/frame_probe.cpp). Prints a Markdown table.
 #
-#   bench/window.sh BUILD_DIR                the title idle and the full snow pool
-#   bench/window.sh BUILD_DIR start [N]      N starts (5): process start to the title shown
-#   bench/window.sh BUILD_DIR pacing S [busy]
-#        S seconds on the title; with "busy", one processor-bound job per core
-#        runs beside it the whole time
+#   bench/window.sh BUILD_DIR [table [busy]]  the title idle and the full snow pool
+#   bench/window.sh BUILD_DIR start [N [busy]]
+#        N starts (5): process start to the title shown, and the title's first
+#        frame to its music (-1: none within two seconds)
+#   bench/window.sh BUILD_DIR pacing S [busy] S seconds on the title
+# With "busy", one processor-bound job per core runs beside the game the
+# whole time.
 #
 # The title is the game itself (`zanverk`), idle from its 120th frame for 30 s,
 # then again in a window as large as the screen (the picture scaled to
@@ -38,6 +40,13 @@ trap cleanup EXIT
 start_xvfb
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
+
+busy_jobs() {
+    for _ in $(seq "$(nproc)"); do
+        sh -c 'while :; do :; done' &
+        busy_pids+=($!)
+    done
+}
 
 # run_probe OUT FROM FRAMES TIMEOUT PROGRAM ARGS...: starts the program with
 # the probe and waits for its line, then ends the program. With LARGE=1 the
@@ -75,21 +84,23 @@ row() {  # LABEL JSON_FILE LOAD_BEFORE LOAD_AFTER
 import json, sys
 label, path, before, after = sys.argv[1:5]
 b = json.load(open(path))
-print("| %s | %s | %.1f | %.1f | %.2f | %.2f / %.2f | %.2f / %.2f | %.2f | %d | %.0f | %d | %s → %s |" % (
+i = b["interval_ms"]
+print("| %s | %s | %.1f | %.1f | %.2f | %.2f / %.2f | %.2f / %.2f / %.2f | %.2f | %.2f %% | %d | %.0f | %d | %s → %s |" % (
     label, b["presenter"], b["cpu_core_pct"], b["main_thread_pct"], b["cpu_ms_per_frame"],
-    b["present_ms"]["median"], b["present_ms"]["p99"],
-    b["interval_ms"]["median"], b["interval_ms"]["p99"], b["fps"],
-    b["intervals_over_25ms"], b["rss_mb"], b["threads"], before.split()[0], after.split()[0]))
+    b["present_ms"]["median"], b["present_ms"]["p99"], i["min"], i["median"], i["p99"], b["fps"],
+    100.0 * b["intervals_over_25ms"] / b["frames"], b["intervals_under_15ms"], b["rss_mb"],
+    b["threads"], before.split()[0], after.split()[0]))
 EOF
 }
 
 header() {
-    echo "| scene | presenter | CPU % of a core, all threads | main thread % | CPU ms / frame | present ms median / p99 | interval ms median / p99 | fps | intervals > 25 ms | resident MB | threads | load 1 min before → after |"
-    echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+    echo "| scene | presenter | CPU % of a core, all threads | main thread % | CPU ms / frame | present ms median / p99 | interval ms min / median / p99 | fps | intervals > 25 ms | intervals < 15 ms | resident MB | threads | load 1 min before → after |"
+    echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 }
 
 case $mode in
 table)
+    [ "${3:-}" = busy ] && busy_jobs
     header
     before=$(load)
     run_probe "$work/title.json" 120 1800 120 ./zanverk
@@ -106,21 +117,19 @@ table)
     ;;
 start)
     n=${3:-5}
+    [ "${4:-}" = busy ] && busy_jobs
     echo "load before: $(load)"
     for i in $(seq "$n"); do
-        run_probe "$work/start.json" 4 10 30 ./zanverk
-        python3 -c 'import json,sys; b = json.load(open(sys.argv[1])); print("start %s: title shown %.3f s after the process started, %.3f s of processor time" % (sys.argv[2], b["title_shown_s"], b["title_cpu_s"]))' "$work/start.json" "$i"
+        # Two seconds of the title, on SDL's disk audio driver (it keeps real
+        # time, and a machine without sound still has it).
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null run_probe "$work/start.json" 4 120 60 ./zanverk
+        python3 -c 'import json,sys; b = json.load(open(sys.argv[1])); print("start %s: title shown %.3f s after the process started, %.3f s of processor time; its music %.0f ms after the title" % (sys.argv[2], b["title_shown_s"], b["title_cpu_s"], b["sound_after_title_ms"]))' "$work/start.json" "$i"
     done
     echo "load after: $(load)"
     ;;
 pacing)
     seconds=${3:?pacing needs SECONDS}
-    if [ "${4:-}" = busy ]; then
-        for _ in $(seq "$(nproc)"); do
-            sh -c 'while :; do :; done' &
-            busy_pids+=($!)
-        done
-    fi
+    [ "${4:-}" = busy ] && busy_jobs
     frames=$((seconds * 60))
     before=$(load)
     run_probe "$work/pacing.json" 120 "$frames" $((seconds * 2 + 60)) ./zanverk
@@ -132,12 +141,12 @@ expected = b["frames"] / 60.0
 drift = 100.0 * (b["seconds"] - expected) / expected
 print("title for %d frames, %s processor-bound jobs beside it; load %s -> %s" % (
     b["frames"], sys.argv[4], sys.argv[2], sys.argv[3]))
-print("  %.3f fps (drift %+.3f %% against 60), interval median %.2f ms, p99 %.2f ms, max %.2f ms"
-      % (b["fps"], drift, b["interval_ms"]["median"], b["interval_ms"]["p99"],
-         b["interval_ms"]["max"]))
-print("  intervals over 25 ms: %d (%.2f %%), under 13 ms: %d (%.2f %%); CPU %.1f %% of a core"
+i = b["interval_ms"]
+print("  %.3f fps (drift %+.3f %% against 60), interval min %.2f ms, median %.2f ms, p99 %.2f ms, "
+      "max %.2f ms" % (b["fps"], drift, i["min"], i["median"], i["p99"], i["max"]))
+print("  intervals over 25 ms: %d (%.2f %%), under 15 ms: %d (%.2f %%); CPU %.1f %% of a core"
       % (b["intervals_over_25ms"], 100.0 * b["intervals_over_25ms"] / b["frames"],
-         b["intervals_under_13ms"], 100.0 * b["intervals_under_13ms"] / b["frames"],
+         b["intervals_under_15ms"], 100.0 * b["intervals_under_15ms"] / b["frames"],
          b["cpu_core_pct"]))
 EOF
     ;;

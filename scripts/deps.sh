@@ -16,7 +16,7 @@ set -euo pipefail
 
 play=(
     cmake g++ make pkg-config
-    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+    libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev libmpg123-dev
     fonts-rocknroll fonts-ipafont-gothic
     libcairo2-dev libjpeg-dev libmp3lame-dev
 )

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,12 @@ zk::FrameClock frame_clock;
 frame_driver* driver = nullptr;
 bool ended = false;
 
+// A player's game is recorded as it goes, as the runner's --record does, so
+// that it can be saved from the page and replayed on the desktop.
+constexpr const char* live_record_path = "/recording.txt";
+FILE* live_file = nullptr;
+std::optional<recording_writer> live_record;
+
 // clang-format off
 EM_JS(char*, page_test_parameter, (const char* key), {
     var t = Module['zkTest'];
@@ -95,6 +102,11 @@ std::string parameter(const char* key, const char* otherwise) {
 void end_run(const char* how) {
     ended = true;
     if (!test.on) {
+        if (live_record) {
+            live_record->finish(driver->end(), driver->frame(), game_state_hash());
+            live_record.reset();
+            std::fclose(live_file);
+        }
         page_ended(how, nullptr);
         return;
     }
@@ -183,7 +195,21 @@ frame_driver& page_driver() {
             ship = ::player.state;
             return true;
         };
-        hooks.after = [](int, const frame_times&) { tell_page(state, ship); };
+        // What the game read, the touch controls' keys included, is what the
+        // recording holds.
+        hooks.between = [](int frame) {
+            if (!live_record) return true;
+            unsigned char keys[256];
+            int pad = 0;
+            kit_device_input(keys, &pad);
+            live_record->input(frame, held_from_device(keys, pad));
+            live_record->hash(frame, game_state_hash());
+            return true;
+        };
+        hooks.after = [](int frame, const frame_times&) {
+            if (live_record) live_record->shown(frame, game_state_hash());
+            tell_page(state, ship);
+        };
     }
     // The same game as the runner's: its bullet counts are the runner's, and
     // are not counted again here.
@@ -277,6 +303,17 @@ int main() {
         std::fprintf(stderr, "zanverk: the game could not start in this page\n");
         end_run("failed");
         return 0;
+    }
+    if (!test.on) {
+        recorded_options started;
+        started.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
+        kit_seed(started.seed);
+        live_file = std::fopen(live_record_path, "w");
+        if (live_file)
+            live_record.emplace(
+                live_file, started,
+                "zanverk-sim --input zanverk-recording.txt " + recorded_option_words(started),
+                "zanverk-sim --verify zanverk-recording.txt");
     }
     driver = &page_driver();
     if (test.on) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/kit.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 #include "support.h"
 
@@ -149,11 +151,27 @@ std::string kit_says(const std::function<void()>& work) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-long peak_rss_kb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+long status_kb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+    return 0;
 }
+
+// The peak resident size from now on: Linux starts it afresh from the
+// resident size when 5 is written to clear_refs. Without that, the peak of
+// the whole run so far, which can hide what comes.
+struct PeakFromHere {
+    long before = status_kb("VmRSS:");
+    bool reset = bool(std::ofstream("/proc/self/clear_refs") << "5");
+    long rise_kb() const {
+        if (reset) return status_kb("VmHWM:") - before;
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return u.ru_maxrss - before;
+    }
+};
 
 enum class Loader { image, cells, sound };
 
@@ -161,7 +179,8 @@ struct Hostile {
     const char* name;
     Loader loader;
     std::function<std::string()> make;  // writes the file; its path
-    const char* says;                   // a part of the kit's line about it
+    const char* says;                   // a part of the kit's line about it; null: it loads
+    long most_mb = 32;                  // what it may add to the peak
 };
 
 const Hostile hostile[] = {
@@ -193,6 +212,15 @@ const Hostile hostile[] = {
      ""},
     {"MP3 of 580 KB that decodes to 102 MB", Loader::sound,
      [] { return write("long.mp3", mp3_silence(8000)); }, "would take"},
+    // Within every limit, it loads: SDL's conversion of it whole raised the
+    // peak by 300 MB (8 bits to floats, times its multiplier).
+    {"WAV of 43 s, 8 bits, 8 channels at 192 kHz: 63 MB, 7.6 MB decoded", Loader::sound,
+     [] { return write("wide.wav", wav(1, 8, 192000, 8, 43 * 192000 * 8)); }, nullptr,
+#if defined(__SANITIZE_ADDRESS__)
+     160},
+#else
+     100},
+#endif
     // Pictures: a valid file whose pixels would fill gigabytes.
     {"PNG of 8192 x 8192 in 261 KB", Loader::image,
      [] { return write("8192.png", png_clear(8192, 8192)); }, "8192 x 8192"},
@@ -258,13 +286,21 @@ TEST(Hostile, EachFileIsRefusedWithItsReasonAndCostsLittle) {
     for (const Hostile& h : hostile) {
         SCOPED_TRACE(h.name);
         std::string path = h.make();
-        long before = peak_rss_kb();
+        PeakFromHere peak;
         int handle = 0;
-        std::string said = kit_says([&] { handle = load(h.loader, path); });
-        EXPECT_EQ(handle, -1);
-        EXPECT_NE(said.find(path), std::string::npos) << said;
-        EXPECT_NE(said.find(h.says), std::string::npos) << said;
-        EXPECT_LT(peak_rss_kb() - before, 32 * 1024) << "kB more at the peak";
+        std::string said = kit_says([&] {
+            handle = load(h.loader, path);
+            kit_wait_sounds();
+        });
+        if (h.says) {
+            EXPECT_EQ(handle, -1);
+            EXPECT_NE(said.find(path), std::string::npos) << said;
+            EXPECT_NE(said.find(h.says), std::string::npos) << said;
+        } else {
+            EXPECT_GE(handle, 0);
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_LT(peak.rise_kb(), h.most_mb * 1024) << "kB more at the peak";
     }
 }
 

@@ -1,12 +1,18 @@
 // Sounds on SDL's silent device, which keeps real time.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
+#include "platform/media/sound_file.h"
+#include "platform/sdl/sound_decode.h"
+#include "platform/sdl/sound_piece.h"
 #include "support.h"
 
 namespace {
@@ -91,6 +97,112 @@ TEST(Sound, ALongSoundPlaysOnceDecodedUnlessStoppedMeanwhile) {
     EXPECT_EQ(snd_is_playing(stopped), 0) << "the stop called its play off";
     EXPECT_EQ(snd_stop(played), 0);
     EXPECT_EQ(snd_is_playing(played), 0);
+}
+
+// A WAV of `frames` copies of one sample frame, with the given format fields.
+std::vector<uint8_t> wav_of(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                            const std::vector<uint8_t>& frame, uint32_t frames) {
+    std::vector<uint8_t> b;
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto text = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+    uint32_t bytes = uint32_t(frame.size()) * frames;
+    text("RIFF");
+    put(36 + bytes, 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(format, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * uint32_t(frame.size()), 4);
+    put(uint32_t(frame.size()), 2);
+    put(bits, 2);
+    text("data");
+    put(bytes, 4);
+    for (uint32_t i = 0; i < frames; ++i) b.insert(b.end(), frame.begin(), frame.end());
+    return b;
+}
+
+// Every kind of WAV sample the kit converts itself, each a steady level
+// from 8 kHz mono to the device's format: the length scales with the rate,
+// and the level comes out as the 16-bit sample it stands for (the laws' by
+// their standard tables).
+TEST(SoundDecoder, EveryWavSampleFormatKeepsItsLevelAndLength) {
+    struct Case {
+        const char* name;
+        uint16_t format, bits;
+        std::vector<uint8_t> frame;
+        int level;  // as a 16-bit sample
+    } cases[] = {
+        {"8-bit", zk::wav_pcm, 8, {0xc0}, 16384},
+        {"16-bit", zk::wav_pcm, 16, {0x00, 0xc0}, -16384},
+        {"24-bit", zk::wav_pcm, 24, {0x00, 0x00, 0x40}, 16384},
+        {"32-bit", zk::wav_pcm, 32, {0x00, 0x00, 0x00, 0xc0}, -16384},
+        {"float", zk::wav_float, 32, {0x00, 0x00, 0x00, 0x3f}, 16384},
+        {"mu-law", zk::wav_mu_law, 8, {0x80}, 32124},
+        {"A-law", zk::wav_a_law, 8, {0xaa}, 32256},
+    };
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+    ASSERT_EQ(format, AUDIO_S16SYS);
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = wav_of(c.format, 1, 8000, c.bits, c.frame, 8000);
+        zk::SoundInfo info;
+        std::string why;
+        ASSERT_TRUE(zk::inspect_sound(bytes.data(), bytes.size(), info, why)) << c.name << why;
+        zk::SoundDecoder decoder;
+        ASSERT_TRUE(decoder.open(bytes.data(), bytes.size(), info, why)) << c.name << why;
+        while (decoder.step()) {
+        }
+        ASSERT_FALSE(decoder.failed()) << c.name << decoder.why();
+        size_t frames = decoder.size() / size_t(2 * channels);
+        EXPECT_NEAR(double(frames), rate, 64) << c.name;
+        int16_t middle = 0;
+        std::memcpy(&middle, decoder.samples() + frames / 2 * size_t(2 * channels), 2);
+        EXPECT_NEAR(middle, c.level, 200) << c.name;
+    }
+}
+
+// A piece plays from what is decoded so far: a voice that catches up with
+// the decoder waits, silent, where it is, and goes on from there with the
+// next samples, with no gap and nothing played twice; at the end of the whole
+// piece it stops, or starts again if it loops.
+TEST(SoundPiece, PlaysWhatIsDecodedAndWaitsForTheRest) {
+    std::vector<int16_t> samples(4000);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(i + 1);
+    zk::Piece piece;
+    piece.samples = reinterpret_cast<const Uint8*>(samples.data());
+    piece.ready = 1000 * 2;
+    piece.voices[0] = zk::Voice{0, true, false};
+    piece.voices[1] = zk::Voice{0, true, true};
+    auto mix = [&](int n) {
+        std::vector<int16_t> out(size_t(n), 0);
+        zk::mix_piece(piece, reinterpret_cast<Uint8*>(out.data()), n * 2, AUDIO_S16SYS);
+        return out;
+    };
+    piece.voices[1].on = false;
+    std::vector<int16_t> out = mix(1500);
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[999], 1000);
+    EXPECT_EQ(out[1000], 0) << "past the decoder: silence";
+    EXPECT_TRUE(piece.voices[0].on) << "and still playing";
+    piece.ready = 3000 * 2;
+    out = mix(1000);
+    EXPECT_EQ(out[0], 1001) << "on from where it waited";
+    EXPECT_EQ(out[999], 2000);
+    piece.ready = 4000 * 2;
+    piece.whole = true;
+    piece.voices[1] = zk::Voice{2 * 2000, true, true};
+    out = mix(2500);
+    EXPECT_EQ(out[1999], 4000 + 4000) << "both voices at the last sample";
+    EXPECT_EQ(out[2000], 1) << "the first has stopped, the looping one started again";
+    EXPECT_FALSE(piece.voices[0].on);
+    EXPECT_TRUE(piece.voices[1].on);
+    out = mix(10);
+    EXPECT_EQ(out[0], 501) << "and goes on";
 }
 
 TEST(Sound, BadHandlesAndFilesGiveMinusOne) {

@@ -30,61 +30,64 @@ TEST(Pacing, SixtyHertzIsJudgedWithinOnePercent) {
     }
 }
 
-TEST(Pacing, LimiterKeepsAnAbsoluteScheduleAndResyncsAfterAStall) {
+TEST(Pacing, LimiterShowsEachFrameInTheFirstSlotAfterItsWork) {
     constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
     zk::Limiter limiter;
     EXPECT_EQ(limiter.plan(t0), t0) << "the first frame shows at once";
     EXPECT_EQ(limiter.plan(t0 + 5 * ms), t0 + f) << "an early frame waits for its slot";
-    EXPECT_EQ(limiter.plan(t0 + 2 * f + 3 * ms), t0 + 2 * f + 3 * ms) << "a late one shows at once";
-    EXPECT_EQ(limiter.plan(t0 + 3 * f - 10 * ms), t0 + 3 * f) << "and the next keeps the schedule";
-    // Frames that take no time land exactly on the schedule: no drift.
-    int64_t shown = t0 + 3 * f;
-    for (int k = 4; k < 1000; ++k) shown = limiter.plan(shown);
-    EXPECT_EQ(shown, t0 + 999 * f);
-    // After a stall the schedule restarts from now instead of catching up.
-    int64_t stall = shown + 200 * ms;
+    EXPECT_EQ(limiter.plan(t0 + 2 * f + 3 * ms), t0 + 3 * f) << "a late one takes the next slot";
+    EXPECT_EQ(limiter.plan(t0 + 3 * f + 1 * ms), t0 + 4 * f) << "and the one after is not hurried";
+    limiter.shown_at(t0 + 4 * f + zk::Limiter::late_ns);
+    EXPECT_EQ(limiter.plan(t0 + 4 * f + 2 * ms), t0 + 5 * f) << "shown a little late: its slot";
+    limiter.shown_at(t0 + 5 * f + zk::Limiter::late_ns + 1);
+    EXPECT_EQ(limiter.plan(t0 + 5 * f + 3 * ms), t0 + 7 * f) << "shown later: the next slot";
+    // After a stall the grid restarts from now instead of making it up.
+    int64_t stall = t0 + 7 * f + 200 * ms;
     EXPECT_EQ(limiter.plan(stall), stall);
     EXPECT_EQ(limiter.plan(stall + 1 * ms), stall + f);
     limiter.reset();
     EXPECT_EQ(limiter.plan(stall + 2 * ms), stall + 2 * ms) << "a reset starts afresh";
 }
 
-// A busy machine: each frame's work takes 1 to 4 ms, and now and then the
-// scheduler holds the game back for up to 80 ms. The frames lost that way
-// are made up by frames shown a little closer together, never in a burst,
-// so that after a minute the game is exactly on its schedule.
-TEST(Pacing, LimiterMakesUpShortDelaysWithoutBursts) {
-    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
+// Ten seconds of frames on a fake clock: each frame's work, then the sleep
+// to its slot, which wakes a little late, then the present. A frame that
+// misses its slot costs the game that slot, and nothing is made up: the
+// frames after a hitch come a slot apart, and no two frames ever come
+// closer than a slot less the allowed lateness.
+TEST(Pacing, LimiterLosesMissedSlotsAndNeverHurries) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, us = 1'000, t0 = 1'000 * ms;
     struct Case {
-        int every;      // a delay every so many frames
-        int64_t delay;  // of this length
-    } cases[] = {{7, 9 * ms}, {60, 30 * ms}, {200, 80 * ms}, {5, 12 * ms}};
+        const char* name;
+        int64_t work;        // each frame's work
+        int every;           // every so many frames,
+        int64_t hitch;       // this much more work
+        int64_t wake_late;   // every sleep wakes this late,
+        int64_t wake_later;  // and every seventh this late
+        int slots;           // the 601st frame's slot, counted from the first
+    } cases[] = {
+        {"calm", 2 * ms, 0, 0, 100 * us, 100 * us, 600},
+        {"wake-ups up to the allowed lateness", 2 * ms, 0, 0, 100 * us, 1200 * us, 600},
+        {"a frame's work over a slot", 20 * ms, 0, 0, 100 * us, 100 * us, 1199},
+        {"a 50 ms hitch every 60 frames", 2 * ms, 60, 50 * ms, 100 * us, 100 * us, 630},
+        {"every seventh wake-up 3 ms late", 2 * ms, 0, 0, 100 * us, 3 * ms, 685},
+        {"a hitch just past a slot every 5 frames", 1 * ms, 5, 15 * ms + 700 * us, 0, 0, 720},
+    };
     for (const Case& c : cases) {
         zk::Limiter limiter;
-        uint32_t seed = 1;
-        int64_t shown = limiter.plan(t0), smallest_gap = f;
-        constexpr int frames = 3600;
-        for (int k = 1; k <= frames; ++k) {
-            seed = seed * 1664525u + 1013904223u;
-            int64_t ready = shown + 1 * ms + int64_t(seed >> 8) % (3 * ms);
-            if (k % c.every == 0) ready += c.delay;
-            int64_t next = limiter.plan(ready);
-            ASSERT_GE(next, ready) << "a frame is never shown before it is ready";
-            smallest_gap = std::min(smallest_gap, next - shown);
-            shown = next;
+        int64_t now = t0, first = 0, last = 0, smallest = 1'000 * ms;
+        for (int k = 0; k < 600; ++k) {
+            now += c.work + (c.every && k % c.every == c.every - 1 ? c.hitch : 0);
+            int64_t slot = limiter.plan(now);
+            ASSERT_GE(slot, now) << c.name << ": a frame is never shown before its work ends";
+            now = slot + (k % 7 == 6 ? c.wake_later : c.wake_late) + 300 * us;
+            limiter.shown_at(now);
+            if (k == 0) first = slot;
+            if (k > 0) smallest = std::min(smallest, now - last);
+            last = now;
         }
-        EXPECT_GE(smallest_gap, zk::Limiter::min_gap_ns) << "delays of " << c.delay / ms << " ms";
-        // The last frame is at most one delay's catching up off its slot.
-        EXPECT_LE(shown - (t0 + frames * f), c.delay) << "delays of " << c.delay / ms << " ms";
-        EXPECT_GE(shown, t0 + frames * f);
+        EXPECT_GE(smallest, f - zk::Limiter::late_ns) << c.name;
+        EXPECT_EQ(limiter.plan(now), first + c.slots * f) << c.name;
     }
-    // Frames whose own work takes longer than a frame slow the game down:
-    // each is shown when it is ready, and the time is not made up later.
-    zk::Limiter limiter;
-    int64_t shown = limiter.plan(t0);
-    for (int k = 1; k <= 100; ++k) shown = limiter.plan(shown + 20 * ms);
-    EXPECT_EQ(shown, t0 + 100 * 20 * ms);
-    EXPECT_GE(limiter.plan(shown + 1 * ms), shown + zk::Limiter::min_gap_ns);
 }
 
 // Drops the window manager's own focus events, which can come at any time

@@ -7,6 +7,8 @@ never from pixels.
 """
 
 import os
+import subprocess
+import tempfile
 import time
 import unittest
 
@@ -110,6 +112,18 @@ class TouchPlay(PageCase):
         finger.lift()
         self.assertAlmostEqual(again["player"]["y"], end["player"]["y"] + 40, delta=4)
         self.assertAlmostEqual(again["player"]["x"], end["player"]["x"], delta=0.001)
+        # The touch game, recorded in the page, is the same game on the
+        # desktop: its recording replays there to the same hashes.
+        page.press("Escape")
+        page.wait_for("!document.getElementById('save').hidden", timeout=10)
+        recording = page.evaluate("Module.FS.readFile('/recording.txt', {encoding: 'utf8'})")
+        self.assertRegex(recording, r"\n\d+ [A-Z ]*LEFT", "the drag's keys are recorded")
+        with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+            f.write(recording)
+        self.addCleanup(os.remove, f.name)
+        replay = subprocess.run([base.SIM, "--verify", f.name], cwd=os.path.dirname(base.SIM),
+                                capture_output=True, text=True)
+        self.assertEqual(replay.returncode, 0, replay.stderr)
         self.assertEqual(page.errors, [])
 
     def test_a_second_finger_slows_the_ship(self):

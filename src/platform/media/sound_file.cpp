@@ -17,24 +17,14 @@ uint32_t le(const uint8_t* p, int bytes) {
     return v;
 }
 
-enum WavFormat : uint16_t {
-    pcm = 1,
-    ms_adpcm = 2,
-    ieee_float = 3,
-    a_law = 6,
-    mu_law = 7,
-    ima_adpcm = 0x11,
-    extensible = 0xfffe,
-};
-
 bool bits_fit(uint16_t format, uint16_t bits) {
     switch (format) {
-        case pcm:
+        case wav_pcm:
             return bits == 8 || bits == 16 || bits == 24 || bits == 32;
-        case ieee_float:
+        case wav_float:
             return bits == 32;
-        case a_law:
-        case mu_law:
+        case wav_a_law:
+        case wav_mu_law:
             return bits == 8;
         default:  // the two ADPCMs
             return bits == 4;
@@ -42,7 +32,7 @@ bool bits_fit(uint16_t format, uint16_t bits) {
 }
 
 bool wav_info(const uint8_t* d, size_t size, SoundInfo& out, std::string& why) {
-    size_t fmt = 0, fmt_size = 0, data_size = 0;
+    size_t fmt = 0, fmt_size = 0, data_at = 0, data_size = 0;
     bool has_fmt = false, has_data = false;
     for (size_t at = 12; at + 8 <= size;) {
         uint32_t length = le(d + at + 4, 4);
@@ -57,6 +47,7 @@ bool wav_info(const uint8_t* d, size_t size, SoundInfo& out, std::string& why) {
             fmt_size = length;
         } else if (!has_data && std::memcmp(d + at, "data", 4) == 0) {
             has_data = true;
+            data_at = at + 8;
             data_size = length;
         }
         at += 8 + size_t(length) + (length & 1);
@@ -71,13 +62,17 @@ bool wav_info(const uint8_t* d, size_t size, SoundInfo& out, std::string& why) {
     }
     const uint8_t* f = d + fmt;
     uint16_t format = uint16_t(le(f, 2));
-    if (format == extensible && fmt_size >= 40) format = uint16_t(le(f + 24, 2));
+    if (format == wav_extensible && fmt_size >= 40) format = uint16_t(le(f + 24, 2));
     out.format = format;
     out.channels = uint16_t(le(f + 2, 2));
     out.rate = le(f + 4, 4);
     uint16_t align = uint16_t(le(f + 12, 2));
     out.bits = uint16_t(le(f + 14, 2));
-    const uint16_t known[] = {pcm, ms_adpcm, ieee_float, a_law, mu_law, ima_adpcm};
+    out.block_align = align;
+    out.data_at = data_at;
+    out.data_size = data_size;
+    const uint16_t known[] = {wav_pcm,   wav_ms_adpcm, wav_float,
+                              wav_a_law, wav_mu_law,   wav_ima_adpcm};
     if (std::find(std::begin(known), std::end(known), format) == std::end(known)) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "0x%04x", format);
@@ -101,8 +96,8 @@ bool wav_info(const uint8_t* d, size_t size, SoundInfo& out, std::string& why) {
     // beside the header of each channel (7 bytes and 2 samples for MS, 4
     // bytes and 1 sample for IMA).
     uint64_t per_block = 1, header = 0, header_samples = 0;
-    if (format == ms_adpcm) header = 7, header_samples = 2;
-    if (format == ima_adpcm) header = 4, header_samples = 1;
+    if (format == wav_ms_adpcm) header = 7, header_samples = 2;
+    if (format == wav_ima_adpcm) header = 4, header_samples = 1;
     if (header == 0) {
         if (align != out.channels * out.bits / 8) {
             why = "damaged: blocks of " + std::to_string(align) + " bytes for " +
@@ -215,7 +210,8 @@ uint64_t decoded_budget(SoundKind kind) {
 }
 
 bool read_sound_within_budget(const char* path, const DeviceFormat& device, uint64_t in_use,
-                              std::vector<uint8_t>& bytes, uint64_t& decoded, std::string& why) {
+                              std::vector<uint8_t>& bytes, uint64_t& decoded, std::string& why,
+                              SoundInfo* info_out) {
     SoundInfo info;
     if (!read_media_file(path, sound_file_max, bytes, why) ||
         !inspect_sound(bytes.data(), bytes.size(), info, why))
@@ -233,6 +229,7 @@ bool read_sound_within_budget(const char* path, const DeviceFormat& device, uint
               " are in use)";
         return false;
     }
+    if (info_out) *info_out = info;
     return true;
 }
 

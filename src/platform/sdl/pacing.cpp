@@ -71,15 +71,17 @@ void set_vsync_allowed(bool allowed) {
 }
 
 int64_t Limiter::plan(int64_t t) {
-    if (due_ == 0 || t - due_ > resync_ns) {
-        due_ = t + frame_ns;
-        shown_ = t;
-        return t;
-    }
-    int64_t show = std::max({t, due_, shown_ + min_gap_ns});
-    due_ += frame_ns;
-    shown_ = show;
-    return show;
+    if (slot_ == 0 || t - slot_ > resync_ns) return slot_ = t;
+    // The first slot at or after t, and at least the one after the last.
+    int64_t slots = std::max<int64_t>(1, (t - slot_ + frame_ns - 1) / frame_ns);
+    slot_ += slots * frame_ns;
+    return slot_;
+}
+
+void Limiter::shown_at(int64_t t) {
+    int64_t late = t - slot_;
+    if (slot_ != 0 && late > late_ns)
+        slot_ += (late - late_ns + frame_ns - 1) / frame_ns * frame_ns;
 }
 
 void Limiter::wait() {

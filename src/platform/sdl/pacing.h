@@ -1,7 +1,6 @@
 // Frame pacing at 60 frames per second, independent of the display's rate.
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -12,32 +11,31 @@ namespace zk {
 
 constexpr int64_t frame_ns = 16'666'667;
 
-// A limiter on an absolute schedule: frame k is due at start + k * frame_ns,
-// so neither rounding nor a late wake-up accumulates into drift. A frame that
-// comes in late is shown at once, and the frames after it are shown a little
-// sooner than a frame apart (never closer than min_gap_ns) until they are back
-// on the schedule: the game keeps 60 frames a second on average through the
-// short delays of a busy machine, and never shows two frames in a burst. A
-// frame more than resync_ns late follows a real stall (the machine was
-// suspended, the game loaded its files): the schedule restarts from it, as
-// making that time up would race the game.
+// A limiter on a 60 Hz grid of slots, start + k * frame_ns: each frame is
+// shown in the first slot at or after the end of its work, and never in the
+// slot of the frame before it. A frame that misses its slot takes the next
+// one: the time lost is lost, and the game runs slower while the machine
+// cannot keep up, as it would on a display's vsync. Nothing is made up
+// afterwards, so no two frames are shown closer together than a slot, less
+// at most late_ns: a frame that was really shown more than late_ns after its
+// slot (a late wake-up, a slow present) counts as shown in the next one. A
+// frame more than resync_ns after its slot follows a real stall (the process
+// stopped, the files loading): the grid restarts from it and it shows at once.
 class Limiter {
   public:
-    static constexpr int64_t min_gap_ns = frame_ns * 4 / 5;
+    static constexpr int64_t late_ns = 1'500'000;
     static constexpr int64_t resync_ns = 6 * frame_ns;
 
-    void reset() { due_ = 0; }
-    // Sleeps until the next frame is due.
+    void reset() { slot_ = 0; }
+    // Sleeps until the next frame's slot.
     void wait();
-    // The time at which a frame ready at t is shown, advancing the schedule.
+    // The slot in which a frame whose work ended at t is shown.
     int64_t plan(int64_t t);
-    // The frame planned last was really shown at t: a late wake-up or a
-    // slow present moves the earliest time of the next frame with it.
-    void shown_at(int64_t t) { shown_ = std::max(shown_, t); }
+    // The frame planned last was really shown at t.
+    void shown_at(int64_t t);
 
   private:
-    int64_t due_ = 0;    // 0: no schedule yet
-    int64_t shown_ = 0;  // when the last frame was planned to show
+    int64_t slot_ = 0;  // the slot of the frame planned last; 0: no grid yet
 };
 
 // Decides whether vsync paces at 60 Hz by measuring the intervals between

@@ -1,11 +1,16 @@
-// Sounds: each decoded whole once, with its own play buffers (mixer channels)
-// used in turn. A long piece of music decodes on a thread of its own while
-// the game goes on, so that the title does not wait for it.
+// Sounds: each decoded whole once, at the device's format. A short sound (an
+// effect) is ready when snd_load returns and plays on SDL_mixer's channels,
+// one per play buffer, used in turn. A long one (music) decodes on a thread
+// beside the game, a piece whose play is asked for first, and plays on the
+// kit's own voices (sound_piece.h) from what is decoded so far: the title's
+// music starts with the title, while the rest of it and the other pieces
+// decode.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,50 +21,184 @@
 
 #include "platform/common/data_folder.h"
 #include "platform/kit.h"
-#include "platform/media/media_file.h"
+#include "platform/kit_impl.h"
 #include "platform/media/sound_file.h"
 #include "platform/sdl/kit_sdl.h"
+#include "platform/sdl/sound_decode.h"
+#include "platform/sdl/sound_piece.h"
 
 namespace zk {
 
+void mix_piece(Piece& piece, Uint8* stream, int len, Uint16 format) {
+    for (Voice& v : piece.voices) {
+        int done = 0;
+        while (v.on && done < len) {
+            Uint32 end = piece.ready.load(std::memory_order_acquire);
+            if (v.at >= end) {
+                if (!piece.whole) break;
+                if (!v.loop || end == 0) {
+                    v.on = false;
+                    break;
+                }
+                v.at = 0;
+                continue;
+            }
+            Uint32 n = std::min(Uint32(len - done), end - v.at);
+            SDL_MixAudioFormat(stream + done, piece.samples + v.at, format, n, piece.volume);
+            v.at += n;
+            done += int(n);
+        }
+    }
+}
+
 namespace {
 
-// A sound decoding beside the game. The worker owns everything here until
-// `done`; then the kit's thread takes the chunk or the error.
+// A long sound decoding beside the game. Once queued, the worker owns the
+// bytes and the decoder until `done`.
 struct Decode {
     std::string path;
     std::vector<uint8_t> bytes;
+    SoundDecoder decoder;
+    Piece* piece = nullptr;
     uint64_t decoded = 0;  // the estimate counted against the budget
-    Mix_Chunk* chunk = nullptr;
-    std::string error;
     std::atomic<bool> done{false};
-    // An SDL thread: SDL frees the error text a failed decode leaves in the
-    // thread's own storage only for threads it started itself.
-    SDL_Thread* worker = nullptr;
+    std::atomic<bool> wanted{false};  // a play is asked for: decoded first
 };
 
 struct Sound {
-    Mix_Chunk* chunk = nullptr;
-    int first_channel = 0;
+    Mix_Chunk* chunk = nullptr;  // a short sound
+    Piece* piece = nullptr;      // a long one, in `pieces`
+    int first_channel = 0;       // a short sound's channels
     int buffers = 0;
     int next = 0;  // the buffer the next play uses
-    // While the sound decodes: its volume and a play asked for meanwhile,
-    // both applied when it is ready.
     std::unique_ptr<Decode> decoding;
-    int volume = -1;
-    int queued_type = -1;
     bool failed = false;  // its decode failed: it plays nothing
 };
 
-// Sounds that decode to more than this (about 24 s of music) decode on a
-// thread of their own; effects are ready when snd_load returns.
-constexpr uint64_t decode_aside_from = uint64_t(4) << 20;
+// Sounds that decode to more than this (about 24 s of music) are long.
+constexpr uint64_t long_from = uint64_t(4) << 20;
+// The pieces of a long sound decoded at load (a quarter of a second each),
+// so that it can start even before the thread has come to it.
+constexpr int steps_at_load = 2;
 // Handles count from 1: the sound slots the game never loads stay at 0, and
 // playing them must play nothing.
 constexpr int first_handle = 1;
 std::vector<Sound> sounds;
 int channels_used = 0;
 bool audio_open = false;
+uint64_t decoded_in_all = 0;  // bytes of every loaded sound at the device's format
+
+// The long sounds' voices, which the music hook mixes on the audio thread.
+// Whoever holds this lock must not wait for SDL's audio lock: the hook runs
+// under that one.
+std::mutex voices_lock;
+std::vector<std::unique_ptr<Piece>> pieces;
+Uint16 mix_format = AUDIO_S16SYS;
+
+void SDLCALL mix_pieces(void*, Uint8* stream, int len) {
+    std::lock_guard<std::mutex> lock(voices_lock);
+    for (auto& piece : pieces) mix_piece(*piece, stream, len, mix_format);
+}
+
+// The decodes not yet done. The worker thread decodes a piece at a time of
+// the first whose play is asked for, or else of the first loaded.
+std::mutex jobs_lock;
+std::condition_variable job_done;
+std::vector<Decode*> jobs;
+SDL_Thread* worker = nullptr;
+bool worker_busy = false;
+
+// Allocates nothing: it also says that memory ran out.
+void refuse(const char* path, const char* why) {
+    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
+}
+
+// Decodes the next piece of a long sound and shows it to its voices; true
+// while there is more.
+bool decode_step(Decode& d) {
+    bool more = false;
+    try {
+        more = d.decoder.step();
+    } catch (const std::bad_alloc&) {
+    }
+    d.piece->ready.store(Uint32(d.decoder.size()), std::memory_order_release);
+    return more;
+}
+
+int decode_worker(void*) {
+    for (;;) {
+        Decode* d = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(jobs_lock);
+            if (jobs.empty()) {
+                worker_busy = false;
+                return 0;
+            }
+            auto pick =
+                std::find_if(jobs.begin(), jobs.end(), [](Decode* j) { return j->wanted.load(); });
+            d = pick == jobs.end() ? jobs.front() : *pick;
+        }
+        if (decode_step(*d)) continue;
+        {
+            std::lock_guard<std::mutex> lock(jobs_lock);
+            jobs.erase(std::find(jobs.begin(), jobs.end(), d));
+            d->done.store(true, std::memory_order_release);
+        }
+        job_done.notify_all();
+    }
+}
+
+// A short sound, decoded whole here.
+Mix_Chunk* decode_now(const std::vector<uint8_t>& bytes, const SoundInfo& info, std::string& why) {
+    SoundDecoder decoder;
+    if (!decoder.open(bytes.data(), bytes.size(), info, why)) return nullptr;
+    while (decoder.step()) {
+    }
+    if (decoder.failed()) {
+        why = decoder.why();
+        return nullptr;
+    }
+    size_t size = 0;
+    Uint8* samples = decoder.release(size);
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples, Uint32(size));
+    if (!chunk) {
+        SDL_free(samples);
+        why = Mix_GetError();
+        return nullptr;
+    }
+    chunk->allocated = 1;  // Mix_FreeChunk frees the samples too
+    return chunk;
+}
+
+// Starts the worker on the decodes queued since it last ran. It waits for
+// the next frame, so that the pieces' heads decode at load without waiting
+// for a whole piece.
+void start_worker() {
+    {
+        std::unique_lock<std::mutex> lock(jobs_lock);
+        if (worker_busy || jobs.empty()) return;
+        if (worker) {
+            lock.unlock();
+            SDL_WaitThread(worker, nullptr);  // it has taken its last job
+            lock.lock();
+            worker = nullptr;
+        }
+        worker_busy = true;
+        // An SDL thread: SDL frees the error text a failed decode leaves in
+        // the thread's own storage only for threads it started itself.
+        worker = SDL_CreateThread(decode_worker, "zanverk-decode", nullptr);
+        if (worker) return;
+        worker_busy = false;
+    }
+    decode_worker(nullptr);  // no thread to spare: decoded here
+}
+
+DeviceFormat device_format() {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) return DeviceFormat{};
+    return DeviceFormat{rate, channels, SDL_AUDIO_BITSIZE(format) / 8};
+}
 
 bool open_device() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -74,79 +213,35 @@ Sound* sound_at(int handle) {
     return &sounds[size_t(handle - first_handle)];
 }
 
-uint64_t decoded_in_all = 0;  // bytes of every loaded sound at the device's format
-
-// Allocates nothing: it also says that memory ran out.
-void refuse(const char* path, const char* why) {
-    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
-}
-
-// The device's format, as SDL_mixer will hold the sounds.
-DeviceFormat device_format() {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) return DeviceFormat{};
-    return DeviceFormat{rate, channels, SDL_AUDIO_BITSIZE(format) / 8};
-}
-
 bool plays_chunk(const Sound& s, int channel) {
     return Mix_Playing(channel) && Mix_GetChunk(channel) == s.chunk;
 }
 
-// One decode at a time: SDL_mixer does not say that its loaders may run on
-// two threads at once.
-std::mutex decoding;
-
-// The decode itself. Closes its source here: SDL_mixer does not close it on
-// every failure (an MP3 of a lone frame header leaked it).
-Mix_Chunk* decode_chunk(const std::vector<uint8_t>& bytes, std::string& error) {
-    std::lock_guard<std::mutex> one_at_a_time(decoding);
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!chunk) {
-        error = Mix_GetError();
-        return nullptr;
-    }
-    // SDL_mixer keeps the buffer it converted in, sized for the worst of its
-    // steps: for a low sample rate several times the sound.
-    if (chunk->allocated && chunk->alen > 0)
-        if (void* tight = SDL_realloc(chunk->abuf, chunk->alen))
-            chunk->abuf = static_cast<Uint8*>(tight);
-    return chunk;
-}
-
-int decode_aside(void* data) {
-    Decode* d = static_cast<Decode*>(data);
-    try {
-        d->chunk = decode_chunk(d->bytes, d->error);
-    } catch (const std::bad_alloc&) {
-        d->error = "not enough memory to decode it";
-    }
-    d->done.store(true, std::memory_order_release);
-    return 0;
-}
-
-int start_play(Sound& s, int type) {
-    int channel = s.first_channel + s.next;
-    s.next = (s.next + 1) % s.buffers;
-    // Type 3 loops; every other type plays once in the background (the game
-    // is never held while a sound plays).
-    return Mix_PlayChannel(channel, s.chunk, type == 3 ? -1 : 0) == channel ? 0 : -1;
-}
-
-// Takes over a finished decode (waiting for it if `wait`): the sound gets
-// its volume and starts if a play was asked for; a failed one is refused.
+// Takes over a finished decode (waiting for it if `wait`): the piece is
+// whole; a failed one is refused and falls silent.
 void settle(Sound& s, bool wait) {
     Decode* d = s.decoding.get();
-    if (!d || (!wait && !d->done.load(std::memory_order_acquire))) return;
-    if (d->worker) SDL_WaitThread(d->worker, nullptr);
-    if (d->chunk) {
-        s.chunk = d->chunk;
-        if (s.volume >= 0) Mix_VolumeChunk(s.chunk, s.volume);
-        if (s.queued_type >= 0) start_play(s, s.queued_type);
-    } else {
-        refuse(d->path.c_str(), d->error.c_str());
+    if (!d) return;
+    if (wait && !d->done.load(std::memory_order_acquire)) {
+        start_worker();
+        std::unique_lock<std::mutex> lock(jobs_lock);
+        job_done.wait(lock, [d] { return d->done.load(std::memory_order_acquire); });
+    }
+    if (!d->done.load(std::memory_order_acquire)) return;
+    bool failed = d->decoder.failed();
+    size_t size = 0;
+    Uint8* samples = failed ? nullptr : d->decoder.release(size);
+    {
+        // The samples may move as they are trimmed: not while a voice reads.
+        std::lock_guard<std::mutex> lock(voices_lock);
+        s.piece->samples = samples;
+        s.piece->ready.store(Uint32(size), std::memory_order_release);
+        s.piece->whole = true;
+        if (failed)
+            for (Voice& v : s.piece->voices) v.on = false;
+    }
+    if (failed) {
+        refuse(d->path.c_str(), d->decoder.why().c_str());
         s.failed = true;
         decoded_in_all -= d->decoded;
     }
@@ -175,11 +270,18 @@ void sound_start() {
         audio_open = open_device();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
-    if (!audio_open) std::fprintf(stderr, "zanverk: no sound at all: %s\n", Mix_GetError());
+    if (!audio_open) {
+        std::fprintf(stderr, "zanverk: no sound at all: %s\n", Mix_GetError());
+        return;
+    }
+    int rate = 0, channels = 0;
+    Mix_QuerySpec(&rate, &mix_format, &channels);
+    Mix_HookMusic(mix_pieces, nullptr);
     channels_used = 0;
 }
 
 void settle_sounds(bool wait) {
+    start_worker();
     for (Sound& s : sounds) settle(s, wait);
 }
 
@@ -187,6 +289,12 @@ void forget_sounds() {
     if (!audio_open) return;
     settle_sounds(true);
     Mix_HaltChannel(-1);
+    std::vector<std::unique_ptr<Piece>> gone;
+    {
+        std::lock_guard<std::mutex> lock(voices_lock);
+        gone.swap(pieces);
+    }
+    for (auto& piece : gone) SDL_free(const_cast<Uint8*>(piece->samples));
     for (Sound& s : sounds) Mix_FreeChunk(s.chunk);
     sounds.clear();
     channels_used = 0;
@@ -196,6 +304,9 @@ void forget_sounds() {
 void sound_stop() {
     if (!audio_open) return;
     forget_sounds();
+    Mix_HookMusic(nullptr, nullptr);
+    if (worker) SDL_WaitThread(worker, nullptr);
+    worker = nullptr;
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -216,41 +327,57 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
         const char* name = path ? file.c_str() : nullptr;
         std::vector<uint8_t> bytes;
         uint64_t decoded = 0;
+        SoundInfo info;
         std::string why;
         // Checked before SDL sees the bytes: SDL takes a WAV's format fields
         // as they come (a rate of 1 Hz overran its conversion buffer),
         // allocates what a chunk claims, and decodes a sound whole, however
         // long; SDL_mixer's other loaders leak on some damaged files.
-        if (!read_sound_within_budget(name, device_format(), decoded_in_all, bytes, decoded, why)) {
+        if (!read_sound_within_budget(name, device_format(), decoded_in_all, bytes, decoded, why,
+                                      &info)) {
             refuse(name, why.c_str());
             return -1;
         }
         sounds.reserve(sounds.size() + 1);
         Sound s;
-        if (decoded > decode_aside_from) {
+        if (decoded > long_from) {
+            auto piece = std::make_unique<Piece>();
             s.decoding = std::make_unique<Decode>();
-            s.decoding->path = name;
-            s.decoding->bytes = std::move(bytes);
-            s.decoding->decoded = decoded;
+            Decode& d = *s.decoding;
+            d.path = name;
+            d.decoded = decoded;
+            d.piece = piece.get();
+            d.bytes = std::move(bytes);
+            if (!d.decoder.open(d.bytes.data(), d.bytes.size(), info, why)) {
+                refuse(name, why.c_str());
+                return -1;
+            }
+            piece->samples = d.decoder.samples();
+            for (int i = 0; i < steps_at_load && decode_step(d); ++i) {
+            }
+            s.piece = piece.get();
+            std::lock_guard<std::mutex> lock(voices_lock);
+            pieces.push_back(std::move(piece));
         } else {
-            s.chunk = decode_chunk(bytes, why);
+            s.chunk = decode_now(bytes, info, why);
             if (!s.chunk) {
                 refuse(name, why.c_str());
                 return -1;
             }
         }
-        s.buffers = std::clamp(buffers, 1, 16);
-        s.first_channel = channels_used;
-        channels_used += s.buffers;
-        if (Mix_AllocateChannels(-1) < channels_used)
-            Mix_AllocateChannels(std::max(channels_used, 300));
-        Decode* aside = s.decoding.get();
+        s.buffers = std::clamp(buffers, 1, most_buffers);
+        if (!s.piece) {
+            s.first_channel = channels_used;
+            channels_used += s.buffers;
+            if (Mix_AllocateChannels(-1) < channels_used)
+                Mix_AllocateChannels(std::max(channels_used, 300));
+        }
+        if (s.decoding) {
+            std::lock_guard<std::mutex> lock(jobs_lock);
+            jobs.push_back(s.decoding.get());
+        }
         sounds.push_back(std::move(s));
         decoded_in_all += decoded;
-        if (aside) {
-            aside->worker = SDL_CreateThread(decode_aside, "zanverk-decode", aside);
-            if (!aside->worker) decode_aside(aside);  // no thread to spare: decoded here
-        }
         return int(sounds.size()) - 1 + first_handle;
     } catch (const std::bad_alloc&) {
         refuse(path, "not enough memory to load it");
@@ -261,27 +388,45 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
 int snd_set_volume(int volume, int handle) {
     Sound* s = ready_at(handle);
     if (!s) return -1;
-    s->volume = std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255;
-    if (s->chunk) Mix_VolumeChunk(s->chunk, s->volume);
+    int v = std::clamp(volume, 0, 255) * MIX_MAX_VOLUME / 255;
+    if (s->piece) {
+        std::lock_guard<std::mutex> lock(voices_lock);
+        s->piece->volume = v;
+    } else {
+        Mix_VolumeChunk(s->chunk, v);
+    }
     return 0;
 }
 
-// A sound still decoding starts from its beginning once it is ready; until
-// then it counts as playing, and stopping it calls the play off.
+// A long sound plays from its beginning as far as it is decoded, and waits
+// there for the rest; until it is whole it counts as playing.
 int snd_play(int handle, int type, int /*from_start*/) {
     Sound* s = ready_at(handle);
     if (!s) return -1;
-    if (s->decoding) {
-        s->queued_type = type;
+    int buffer = s->next;
+    s->next = (s->next + 1) % s->buffers;
+    // Type 3 loops; every other type plays once in the background (the game
+    // is never held while a sound plays).
+    bool loop = type == 3;
+    if (s->piece) {
+        if (s->decoding) s->decoding->wanted.store(true);
+        std::lock_guard<std::mutex> lock(voices_lock);
+        s->piece->voices[buffer] = Voice{0, true, loop};
         return 0;
     }
-    return start_play(*s, type);
+    int channel = s->first_channel + buffer;
+    return Mix_PlayChannel(channel, s->chunk, loop ? -1 : 0) == channel ? 0 : -1;
 }
 
 int snd_is_playing(int handle) {
     Sound* s = ready_at(handle);
     if (!s) return -1;
-    if (s->decoding) return s->queued_type >= 0 ? 1 : 0;
+    if (s->piece) {
+        std::lock_guard<std::mutex> lock(voices_lock);
+        for (int i = 0; i < s->buffers; ++i)
+            if (s->piece->voices[i].on) return 1;
+        return 0;
+    }
     for (int i = 0; i < s->buffers; ++i)
         if (plays_chunk(*s, s->first_channel + i)) return 1;
     return 0;
@@ -290,7 +435,11 @@ int snd_is_playing(int handle) {
 int snd_stop(int handle) {
     Sound* s = ready_at(handle);
     if (!s) return -1;
-    s->queued_type = -1;
+    if (s->piece) {
+        std::lock_guard<std::mutex> lock(voices_lock);
+        for (Voice& v : s->piece->voices) v.on = false;
+        return 0;
+    }
     for (int i = 0; i < s->buffers; ++i) Mix_HaltChannel(s->first_channel + i);
     return 0;
 }
