@@ -3,10 +3,18 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/sdl/fonts.h"
+#include "support.h"
 
 namespace {
 
@@ -46,14 +54,28 @@ class StandIn : public testing::Test {
         zk::fonts_start();
     }
     // Only these families are installed from now on; false if this machine
-    // lacks one of them.
-    bool only(const std::vector<const char*>& families) {
+    // lacks one of them. With `damage`, the first is a copy of its file,
+    // listed while whole and then damaged: so fontconfig's cache lists a
+    // file that has gone bad since.
+    bool only(const std::vector<const char*>& families,
+              const std::function<void(const std::string&)>& damage = nullptr) {
         FcConfig* config = FcConfigCreate();
         for (const char* family : families) {
             std::string file = file_of(machine, family);
+            if (!file.empty() && damage && family == families.front()) {
+                std::string copy =
+                    temp_path("damaged-" + std::filesystem::path(file).filename().string());
+                std::filesystem::copy_file(file, copy,
+                                           std::filesystem::copy_options::overwrite_existing);
+                file = copy;
+            }
             if (file.empty() || !FcConfigAppFontAddFile(config, (const FcChar8*)file.c_str())) {
                 FcConfigDestroy(config);
                 return false;
+            }
+            if (damage && family == families.front()) {
+                damage(file);
+                damaged = file;
             }
         }
         FcConfigSetCurrent(config);
@@ -63,7 +85,32 @@ class StandIn : public testing::Test {
         return true;
     }
     FcConfig* machine = nullptr;
+    std::string damaged;
 };
+
+// Overwrites a TrueType file's tables of these tags with noise.
+void scramble_tables(const std::string& path, const std::vector<std::string>& tags) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<uint8_t> d((std::istreambuf_iterator<char>(f)), {});
+    auto be = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v = v << 8 | d[at + size_t(i)];
+        return v;
+    };
+    uint32_t noise = 1;
+    for (uint32_t i = 0, tables = be(4, 2); i < tables; ++i) {
+        size_t entry = 12 + 16 * size_t(i);
+        std::string tag(reinterpret_cast<const char*>(&d[entry]), 4);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end()) continue;
+        for (size_t at = be(entry + 8, 4), end = at + be(entry + 12, 4); at < end && at < d.size();
+             ++at) {
+            noise = noise * 1664525u + 1013904223u;
+            d[at] = uint8_t(noise >> 24);
+        }
+    }
+    f.seekp(0);
+    f.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size()));
+}
 
 TEST_F(StandIn, AFaceWithTheGlyphsOfTheTextStandsInAndIsNamedOnce) {
     struct Case {
@@ -104,6 +151,38 @@ TEST_F(StandIn, AFaceWithTheGlyphsOfTheTextStandsInAndIsNamedOnce) {
         } else {
             EXPECT_EQ(said, "");
         }
+    }
+}
+
+// A face whose file went bad after fontconfig listed it: cut short, it no
+// longer opens; its glyphs scrambled, it opens and draws nothing. Either way
+// the next face stands in, and the bad file is named.
+TEST_F(StandIn, ADamagedFaceIsPassedOverAndNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(path, 1 << 20); }},
+        {"its glyphs scrambled",
+         [](const std::string& path) {
+             scramble_tables(path, {"glyf", "loca"});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!only({"RocknRoll One", "IPAGothic"}, c.damage))
+            GTEST_SKIP() << "RocknRoll One or IPAGothic is not installed here";
+        testing::internal::CaptureStderr();
+        TTF_Font* font = zk::font_for(pop_face, 40, 8, 0, "あそぶぜ");
+        TTF_Font* again = zk::font_for(pop_face, 40, 8, 2, "あそぶぜ");
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(family_of(font), "IPAGothic");
+        EXPECT_EQ(family_of(again), "IPAGothic");
+        EXPECT_NE(said.find(damaged), std::string::npos) << said;
+        EXPECT_NE(
+            said.find("IPAGothic stands in for the face RocknRoll One, whose file is damaged"),
+            std::string::npos)
+            << said;
     }
 }
 

@@ -29,10 +29,11 @@ bool png_header(const uint8_t* d, size_t size, ImageHeader& out, std::string& wh
     return false;
 }
 
-// The size of the first frame header; markers before it are skipped by their
-// lengths.
+// The size and colour components of the first frame header; markers before
+// it are skipped by their lengths.
 bool jpeg_header(const uint8_t* d, size_t size, ImageHeader& out, std::string& why) {
     size_t at = 2;
+    bool adobe = false;  // its APP14 marker
     for (int markers = 0; markers < 1000 && at + 4 <= size; ++markers) {
         if (d[at] != 0xff) break;
         int kind = d[at + 1];
@@ -42,11 +43,25 @@ bool jpeg_header(const uint8_t* d, size_t size, ImageHeader& out, std::string& w
         }
         bool frame = kind >= 0xc0 && kind <= 0xcf && kind != 0xc4 && kind != 0xc8 && kind != 0xcc;
         if (frame) {
-            if (at + 9 > size) break;
+            if (at + 10 > size) break;
             out.h = big_endian(d + at + 5, 2);
             out.w = big_endian(d + at + 7, 2);
+            out.components = d[at + 9];
+            if (out.components == 4 && !adobe) {
+                why =
+                    "a CMYK JPEG without Adobe's marker, whose colours cannot be told: save "
+                    "it as RGB";
+                return false;
+            }
+            if (out.components != 1 && out.components != 3 && out.components != 4) {
+                why = "a JPEG of " + std::to_string(out.components) +
+                      " colour components (the kit draws grey, colour and CMYK)";
+                return false;
+            }
             return true;
         }
+        if (kind == 0xee && at + 9 <= size && std::memcmp(d + at + 4, "Adobe", 5) == 0)
+            adobe = true;
         at += 2 + big_endian(d + at + 2, 2);
     }
     why = "damaged: no JPEG frame header";

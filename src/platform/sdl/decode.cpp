@@ -26,6 +26,25 @@ bool decode_image(const ImageHeader& header, const uint8_t* data, size_t size, u
     }
     bool ok = uint32_t(raw->w) == header.w && uint32_t(raw->h) == header.h;
     if (!ok) why = "damaged: it decodes to another size than its header gives";
+    if (ok && header.kind == ImageKind::jpeg && header.components == 4) {
+        // SDL_image hands over libjpeg's CMYK values as they come, four bytes
+        // a pixel, which it calls ARGB: the inks, inverted as Adobe writes
+        // them, are turned into light here.
+        ok = raw->format->BytesPerPixel == 4 && SDL_LockSurface(raw) == 0;
+        for (int y = 0; ok && y < raw->h; ++y) {
+            const uint8_t* p =
+                static_cast<const uint8_t*>(raw->pixels) + size_t(y) * size_t(raw->pitch);
+            for (int x = 0; x < raw->w; ++x, p += 4) {
+                auto light = [&](int ink) { return uint32_t((p[ink] * p[3] + 127) / 255); };
+                out[size_t(y) * size_t(raw->w) + size_t(x)] =
+                    0xff000000u | light(0) << 16 | light(1) << 8 | light(2);
+            }
+        }
+        if (ok) SDL_UnlockSurface(raw);
+        if (!ok) why = "cannot read its CMYK pixels";
+        SDL_FreeSurface(raw);
+        return ok;
+    }
     // Straight into the sheet where SDL can; palettes and colour keys go
     // through a converted copy, which turns the key into transparency.
     const int pitch = raw->w * 4;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -40,13 +41,15 @@ struct FontFile {
     std::string family;
     FcCharSet* charset = nullptr;  // owned
     bool synthetic_bold = false;   // thick asked, only a regular face found
+    bool damaged = false;          // it would not open or drew nothing: passed over
 };
 
 // Every installed face, best first, for one asked face and weight.
 struct Candidates {
     std::string asked, served;
     const char* package = nullptr;
-    bool installed = false;  // the asked or the served face is among the fonts
+    bool installed = false;       // the asked or the served face is among the fonts
+    bool served_damaged = false;  // and its file is damaged
     std::vector<FontFile> fonts;
     std::map<std::string, const FontFile*> chosen;  // by text: the title asks every frame
 };
@@ -175,16 +178,19 @@ bool japanese(FcChar32 c) {
 // The first face in the order of preference with every glyph of the text; if
 // none has them all, the one that has most.
 const FontFile* choose_for(const Candidates& c, const char* text) {
-    if (c.fonts.empty()) {
+    auto usable =
+        std::find_if(c.fonts.begin(), c.fonts.end(), [](const FontFile& f) { return !f.damaged; });
+    if (usable == c.fonts.end()) {
         say_once(std::string("no font is installed at all, so no text will show; install the ") +
                  "Debian packages " + all_packages);
         return nullptr;
     }
-    if (!text) return &c.fonts.front();
+    if (!text) return &*usable;
     std::vector<FcChar32> wanted = code_points(text);
     const FontFile* best = nullptr;
     size_t best_has = 0;
     for (const FontFile& f : c.fonts) {
+        if (f.damaged) continue;
         size_t has = 0;
         for (FcChar32 cp : wanted) has += FcCharSetHasChar(f.charset, cp) ? 1 : 0;
         if (!best || has > best_has) {
@@ -203,7 +209,9 @@ const FontFile* choose_for(const Candidates& c, const char* text) {
                  "show as boxes; install the Debian packages " + all_packages);
     if (best->family != c.served && best->family != c.asked) {
         std::string note = best->family + " stands in for the face " + c.served;
-        if (c.installed)
+        if (c.served_damaged)
+            note += ", whose file is damaged";
+        else if (c.installed)
             note += ", which lacks some letters the game draws";
         else if (c.package)
             note += std::string(", which is not installed (Debian package ") + c.package + ")";
@@ -218,6 +226,50 @@ const FontFile* choose(Candidates& c, const char* text) {
     if (it != c.chosen.end()) return it->second;
     if (c.chosen.size() >= 256) c.chosen.clear();
     return c.chosen.emplace(text, choose_for(c, text)).first->second;
+}
+
+// Whether a face opened from a file really draws: a letter it says it has
+// must leave some ink. A file damaged after fontconfig listed it (cut short,
+// its glyphs overwritten) may fail to open, or open and draw nothing.
+bool draws(TTF_Font* font, const FontFile& f) {
+    FcChar32 letter = 0;
+    for (FcChar32 known : {FcChar32(0x3042), FcChar32('A'), FcChar32('0')})  // あ
+        if (FcCharSetHasChar(f.charset, known)) {
+            letter = known;
+            break;
+        }
+    if (letter == 0) return true;  // nothing to try it on
+    SDL_Surface* glyph = TTF_RenderGlyph32_Blended(font, letter, SDL_Color{255, 255, 255, 255});
+    bool ink = false;
+    if (glyph && SDL_LockSurface(glyph) == 0) {
+        for (int y = 0; y < glyph->h && !ink; ++y) {
+            auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyph->pixels) +
+                                                        y * glyph->pitch);
+            for (int x = 0; x < glyph->w && !ink; ++x) ink = (row[x] & glyph->format->Amask) != 0;
+        }
+        SDL_UnlockSurface(glyph);
+    }
+    SDL_FreeSurface(glyph);
+    return ink;
+}
+
+// Opens a chosen file; a file that fails or draws nothing is said once,
+// by name, and passed over from then on.
+TTF_Font* open_face(const FontFile& f, int size) {
+    TTF_Font* font = TTF_OpenFontIndex(f.path.c_str(), size, f.index);
+    if (font && draws(font, f)) return font;
+    std::string why = font ? "it draws nothing" : TTF_GetError();
+    if (font) TTF_CloseFont(font);
+    for (auto& [key, other] : candidates)
+        for (FontFile& same : other.fonts)
+            if (same.path == f.path && same.index == f.index) same.damaged = true;
+    for (auto& [key, other] : candidates) {
+        other.chosen.clear();
+        other.served_damaged = other.served_damaged || f.family == other.served;
+    }
+    say_once("cannot use the font file " + f.path + " (" + why + "), which seems damaged; " +
+             "the next face that has the letters stands in");
+    return nullptr;
 }
 
 }  // namespace
@@ -250,19 +302,20 @@ void fonts_stop() {
 TTF_Font* font_for(const std::string& face, int size, int thickness, int outline,
                    const char* text) {
     if (!ttf_up || size <= 0) return nullptr;
-    const FontFile* file = choose(candidates_for(face, weight_of(thickness)), text);
-    if (!file) return nullptr;
-    auto key = std::make_tuple(file->path, file->index, size, outline, file->synthetic_bold);
-    auto it = opened.find(key);
-    if (it != opened.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file->path.c_str(), size, file->index);
-    if (!font)
-        std::fprintf(stderr, "zanverk: cannot open font %s: %s\n", file->path.c_str(),
-                     TTF_GetError());
-    if (font && file->synthetic_bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    if (font && outline > 0) TTF_SetFontOutline(font, outline);
-    opened.emplace(key, font);
-    return font;
+    Candidates& c = candidates_for(face, weight_of(thickness));
+    for (;;) {
+        const FontFile* file = choose(c, text);
+        if (!file) return nullptr;
+        auto key = std::make_tuple(file->path, file->index, size, outline, file->synthetic_bold);
+        auto it = opened.find(key);
+        if (it != opened.end()) return it->second;
+        TTF_Font* font = open_face(*file, size);
+        if (!font) continue;  // passed over from now on: the next one is tried
+        if (file->synthetic_bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (outline > 0) TTF_SetFontOutline(font, outline);
+        opened.emplace(key, font);
+        return font;
+    }
 }
 
 }  // namespace zk
