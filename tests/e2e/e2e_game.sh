@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real game under Xvfb, driven by real key presses: title -> spell select
-# -> play -> game over -> title -> quit, with a screenshot checked at each step.
+# -> play -> game over -> title -> quit, with a screenshot checked at each step,
+# and a window made too large for the screen on the way out.
 # Usage: e2e_game.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -64,6 +65,16 @@ expect_colour "$out/5-title-again.png" "title again" 200 10 255 0 0 "$TITLE_AREA
 press Down
 press Down
 screenshot "$out/6-quit-highlighted.png"
+# A window made larger than the screen is held to the screen (1024 x 768),
+# here where no window manager keeps it there.
+xdotool windowsize "$WINDOW" 16000 16000
+for _ in $(seq 100); do
+    size=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/^ *Geometry: //p')
+    [ "${size%x*}" -le 1024 ] && [ "${size#*x}" -le 768 ] && break
+    sleep 0.1
+done
+echo "window asked for 16000x16000: $size"
+[ "${size%x*}" -le 1024 ] && [ "${size#*x}" -le 768 ] || fail "the window stayed $size, past the screen"
 press z
 for _ in $(seq 50); do
     kill -0 "$GAME_PID" 2>/dev/null || break

@@ -232,6 +232,52 @@ TEST(Devices, WindowResizedAndMadeFullscreenMidSpell) {
     }
 }
 
+// What a player's window can ask beyond reason: made larger than the
+// display (once a 16000 x 16000 window took a gigabyte and seconds a frame)
+// it is kept to the display; a burst of 41 F11 presses in one frame changes
+// fullscreen once, and a press two frames later waits its turn: no two
+// changes come closer than a few frames.
+TEST(Devices, AHugeWindowAndABurstOfF11StayWithinReason) {
+    for (auto choice : {zk::PresenterChoice::automatic, zk::PresenterChoice::surface}) {
+        SCOPED_TRACE(choice == zk::PresenterChoice::surface ? "window surface" : "renderer");
+        device_run run;
+        run.before_start = [choice] { zk::set_presenter(choice); };
+        run.at_frame = [](int frame, report& r) {
+            static bool was_full = false;
+            static int changes = 0, last_change = -100, closest = 100;
+            bool full = SDL_GetWindowFlags(zk::core.window) & SDL_WINDOW_FULLSCREEN;
+            if (frame > 110 && full != was_full) {
+                changes++;
+                closest = std::min(closest, frame - last_change);
+                last_change = frame;
+            }
+            was_full = full;
+            SDL_Event f11{};
+            f11.type = SDL_KEYDOWN;
+            f11.key.keysym.scancode = SDL_SCANCODE_F11;
+            if (frame == 110)
+                for (int i = 0; i < 41; ++i) SDL_PushEvent(&f11);
+            if (frame == 112) SDL_PushEvent(&f11);
+            if (frame == 160) r["f11_changes"] = std::to_string(changes);
+            if (frame == 160) r["f11_closest"] = std::to_string(closest);
+            if (frame == 170) SDL_SetWindowFullscreen(zk::core.window, 0);
+            if (frame == 180) SDL_SetWindowSize(zk::core.window, 16000, 16000);
+            if (frame == 182) {
+                SDL_Rect bounds{};
+                SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(zk::core.window), &bounds);
+                int w = 0, h = 0;
+                SDL_GetWindowSize(zk::core.window, &w, &h);
+                r["within_display"] = w <= bounds.w && h <= bounds.h ? "1" : "0";
+            }
+        };
+        report r = play(run);
+        expect_same_game(r);
+        EXPECT_EQ(r["f11_changes"], "2") << "on for the burst, off for the press after it";
+        EXPECT_GE(std::stoi(r["f11_closest"]), 10);
+        EXPECT_EQ(r["within_display"], "1");
+    }
+}
+
 // A GPU renderer tried where OpenGL may be a software rasteriser (it is
 // here, without a GPU): given up for the window's surface, which then shows
 // the picture whole; on a GPU it is kept.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A recording made from real key presses under Xvfb replays headless to the
-# same final hash. Usage: record_replay_xvfb.sh BUILD_DIR
+# same final hash; a recording whose display goes away is finished all the
+# same, and checks. Usage: record_replay_xvfb.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/../e2e/xvfb_lib.sh"
@@ -18,9 +19,12 @@ cd "$build"
 # needs the real display. On a real display the X libraries SDL loads and
 # unloads keep a few bytes a sanitizer build cannot name; leaks are the
 # headless scenarios' business, so they are not checked here.
-env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0 \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-    ./zanverk-sim --record "$work/rec.txt" --seed 9 2>"$work/rec.err" &
+on_display() {
+    env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
+        SDL_FRAMEBUFFER_ACCELERATION=0 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+        "$@"
+}
+on_display ./zanverk-sim --record "$work/rec.txt" --seed 9 2>"$work/rec.err" &
 SIM_PID=$!
 # Found by its class, the program's name: a search by the Japanese title
 # depends on the locale.
@@ -57,3 +61,23 @@ echo "recorded $recorded, replayed $replayed"
 [ -n "$recorded" ] && [ "$recorded" = "$replayed" ] || fail "the hashes differ"
 echo "record and replay: passed"
 cat "$work/rec.txt"
+
+# The display goes away once a second of play is written: Xlib ends the
+# runner, which finishes the recording with its last whole frame.
+stop_xvfb
+start_xvfb
+on_display ./zanverk-sim --record "$work/lost.txt" --seed 4 2>"$work/lost.err" &
+SIM_PID=$!
+for _ in $(seq 300); do
+    grep -qs '^hashes 1 ' "$work"/.lost.txt.* && break
+    sleep 0.1
+done
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null || true
+XVFB_PID=
+wait "$SIM_PID" || true
+[ -f "$work/lost.txt" ] || fail "the recording went with the display: $(cat "$work/lost.err")"
+./zanverk-sim --verify "$work/lost.txt" 2>"$work/verify.err" ||
+    fail "the recording of a lost display does not check: $(cat "$work/verify.err")"
+tail -n 1 "$work/verify.err"
+echo "a lost display: passed"

@@ -12,11 +12,14 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -304,6 +307,91 @@ TEST(Outputs, AFailureNamesTheOutputEndsWithOneAndLeavesNothingHalfWritten) {
             EXPECT_EQ(read_file(full + "/old.png"), "old");
         }
     }
+}
+
+// Standard output by other names, and files the runner must not replace:
+// refused before anything runs, or written in place.
+TEST(Outputs, StandardOutputIsOneFileAndWriteProtectedFilesAreRefused) {
+    const std::string log = scratch_path("log.txt");
+    const std::string protected_file = scratch_path("protected.jsonl");
+    write_file(protected_file, "keep\n");
+    chmod(protected_file.c_str(), 0444);
+    struct refusal_case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string stdout_to;  // where standard output goes
+        int status;
+        std::string message;  // a part of the one line on standard error
+    };
+    const refusal_case cases[] = {
+        {"/dev/stdout beside --bench",
+         {"--dump", "/dev/stdout", "--bench"},
+         log,
+         2,
+         "--dump /dev/stdout: writes to standard output, as --bench does"},
+        {"a shot on /dev/stdout beside --dump -",
+         {"--dump", "-", "--shot", "4:/dev/stdout"},
+         log,
+         2,
+         "--shot 4:/dev/stdout: writes to standard output, as --dump - does"},
+        {"/dev/fd/1 and /proc/self/fd/1",
+         {"--dump", "/dev/fd/1", "--record", "/proc/self/fd/1"},
+         log,
+         2,
+         "--record /proc/self/fd/1: writes to standard output, as --dump /dev/fd/1 does"},
+        {"the file standard output goes to, by its name",
+         {"--dump", log, "--bench"},
+         log,
+         2,
+         "--dump " + log + ": writes to standard output, as --bench does"},
+        {"a write-protected file",
+         {"--dump", protected_file},
+         "",
+         1,
+         "--dump " + protected_file + ": cannot be written (it is write-protected)"},
+        {"a file of the system",
+         {"--record", "/proc/version"},
+         "",
+         1,
+         "--record /proc/version: cannot be written (it is write-protected)"},
+        {"a folder where no file can be made",
+         {"--dump", "/proc/self/run.jsonl"},
+         "",
+         2,
+         "--dump /proc/self/run.jsonl: cannot be written (no temporary file can be made in "
+         "/proc/self/: No such file or directory)"},
+    };
+    for (const refusal_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(log, "an earlier line\n");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--frames", "5"});
+        sim_result result = run_sim(args, c.stdout_to, true);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err, "zanverk-sim: " + c.message + "\n");
+        EXPECT_EQ(read_file(log), "an earlier line\n");
+        EXPECT_EQ(read_file(protected_file), "keep\n");
+    }
+
+    // Appended to (>>), standard output keeps what it held.
+    write_file(log, "an earlier line\n");
+    sim_result appended = run_sim({"--dump", "/dev/stdout", "--frames", "3"}, log, true);
+    EXPECT_EQ(appended.status, 0) << appended.err;
+    std::string text = read_file(log);
+    EXPECT_EQ(text.substr(0, 16), "an earlier line\n");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4) << text;
+}
+
+TEST(Outputs, AClosedPipeEndsTheRunWithOneAndNamesTheOutput) {
+    std::string err = scratch_path("pipe.err");
+    std::string command = "set -o pipefail; '" ZANVERK_SIM "' --frames 300 --dump - 2>'" + err +
+                          "' | head -c 100 >/dev/null";
+    int status = system(("bash -c \"" + command + "\"").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 1) << read_file(err);
+    EXPECT_NE(read_file(err).find("zanverk-sim: standard output (--dump -): could not be written "
+                                  "whole (Broken pipe)"),
+              std::string::npos)
+        << read_file(err);
 }
 
 // ---- Determinism and bench (need a spell that draws random numbers) ----
@@ -657,6 +745,83 @@ TEST(Record, VerifyNamesTheFirstFrameThatDiffers) {
         EXPECT_EQ(result.status, c.status) << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
+}
+
+// A recording in a "window" (offscreen, no devices), its runner stopped by a
+// signal once a line of hashes is written: the signals a terminal or a
+// system sends finish it as Escape would; SIGKILL leaves it under its
+// temporary name, complete to its last line of hashes. Either way it replays
+// to its own hashes. (A lost display: record_replay_xvfb.sh.)
+TEST(Record, ARecordingOutlivesTheSignalsThatEndTheRunner) {
+    for (int signal : {SIGHUP, SIGQUIT, SIGINT, SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::string folder = scratch_path("signal" + std::to_string(signal));
+        mkdir(folder.c_str(), 0700);
+        std::string path = folder + "/mine.txt";
+        auto temporary = [&] {
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().filename().string().rfind(".mine.txt.", 0) == 0)
+                    return entry.path().string();
+            return std::string();
+        };
+        sim_result stopped = run_sim({"--record", path, "--seed", "4"}, "", false, [&](pid_t pid) {
+            for (int tries = 0; tries < 600; tries++) {
+                std::string written = temporary();
+                if (!written.empty() && read_file(written).find("\nhashes 1 ") != std::string::npos)
+                    break;
+                usleep(50000);
+            }
+            kill(pid, signal);
+        });
+        std::string kept = signal == SIGKILL ? temporary() : path;
+        if (signal == SIGKILL) {
+            EXPECT_EQ(stopped.signal, SIGKILL);
+            ASSERT_NE(kept, "") << "the recording was not kept";
+        } else {
+            EXPECT_EQ(stopped.status, 0) << stopped.err;
+            EXPECT_NE(stopped.err.find("stopped by "), std::string::npos) << stopped.err;
+            EXPECT_EQ(temporary(), "") << "a temporary file was left";
+        }
+        sim_result verified = run_sim({"--verify", kept});
+        EXPECT_EQ(verified.status, 0) << verified.err;
+        EXPECT_NE(
+            verified.err.find(signal == SIGKILL ? "it was cut short" : "plays the recorded frames"),
+            std::string::npos)
+            << verified.err;
+    }
+}
+
+// CR, LF and CRLF all end a line, as a script saved on any system has them;
+// a script read through a pipe is checked as the game reads it.
+TEST(Scripts, EveryLineEndEndsALine) {
+    const std::string lines[] = {"# into stage 2", "5 Z", "6", "7 DOWN", "8", "9 Z", "10 LEFT"};
+    auto script = [&](const std::string& end) {
+        std::string text;
+        for (const std::string& line : lines) text += line + end;
+        return text;
+    };
+    std::string reference;
+    for (std::string ending : {"\n", "\r", "\r\n", "\r\r\n"}) {
+        SCOPED_TRACE(ending.size());
+        std::string path = script_file("line_ends.txt", script(ending));
+        sim_result result = run_sim({"--input", path, "--frames", "20", "--dump", "-"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        std::vector<json_value> frames = dump_frames(result);
+        EXPECT_EQ(frames.back()["func_state"].as_int(), 100);
+        EXPECT_EQ(frames.back()["spell_choice"].as_int(), 1);
+        if (reference.empty()) reference = final_hash(result);
+        EXPECT_EQ(final_hash(result), reference);
+    }
+
+    std::string dump = scratch_path("from_a_pipe.jsonl");
+    std::string err = scratch_path("from_a_pipe.err");
+    int status = system(("bash -c \"'" ZANVERK_SIM "' --input <(printf '5 Z\\r\\n6 FOO\\r\\n') "
+                         "--frames 20 --dump '" +
+                         dump + "' 2>'" + err + "'\"")
+                            .c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2) << read_file(err);
+    EXPECT_NE(read_file(err).find(":2: unknown key 'FOO'"), std::string::npos) << read_file(err);
+    EXPECT_NE(access(dump.c_str(), F_OK), 0) << "the dump was written";
 }
 
 // ---- Invincible (needs rule_invincible in the collision code) ----

@@ -40,7 +40,8 @@ std::string scenario_input(const std::string& name) {
     return std::string(SCENARIO_INPUTS) + "/" + name;
 }
 
-sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path) {
+sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path,
+                   bool append, const std::function<void(pid_t)>& meanwhile) {
     static int run_number = 0;
     std::string out_path = scratch_path("run" + std::to_string(++run_number) + ".out");
     std::string err_path = out_path.substr(0, out_path.size() - 4) + ".err";
@@ -56,7 +57,7 @@ sim_result run_sim(const std::vector<std::string>& args, const std::string& stdo
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1,
                                      stdout_path.empty() ? out_path.c_str() : stdout_path.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                                     O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
@@ -64,10 +65,12 @@ sim_result run_sim(const std::vector<std::string>& args, const std::string& stdo
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + program);
 
+    if (meanwhile) meanwhile(pid);
     int wait_status = 0;
     waitpid(pid, &wait_status, 0);
     sim_result result;
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     result.out = read_file(out_path);
     result.err = read_file(err_path);
     unlink(out_path.c_str());

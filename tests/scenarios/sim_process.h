@@ -1,6 +1,9 @@
 // Runs zanverk-sim as a child process and reads what it wrote.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,13 +11,17 @@
 
 struct sim_result {
     int status = -1;  // exit status; -1 if it did not exit normally
+    int signal = 0;   // the signal that ended it, if one did
     std::string out;  // standard output
     std::string err;  // standard error
 };
 
 // Runs the runner; its standard output goes to `stdout_path` if given
-// (then `out` stays empty), else it is read into `out`.
-sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path = "");
+// (then `out` stays empty; `append` as a shell's >> does), else it is read
+// into `out`. `meanwhile`, if given, is called with the runner's process id
+// while it runs.
+sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path = "",
+                   bool append = false, const std::function<void(pid_t)>& meanwhile = nullptr);
 
 // The runner's dump on standard output, one object per frame.
 std::vector<json_value> dump_frames(const sim_result& result);

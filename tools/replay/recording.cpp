@@ -41,9 +41,16 @@ void recording_writer::hash(int frame, uint64_t hash) {
         any_input_ = true;
     }
     pending_.reset();
-    if (batch_.empty()) batch_from_ = frame;
+    bool timed = limit_ != std::chrono::steady_clock::duration{};
+    auto now = timed ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    if (batch_.empty()) {
+        batch_from_ = frame;
+        batch_started_ = now;
+    }
     batch_.push_back(hash);
-    if (static_cast<int>(batch_.size()) == hashes_per_line) flush_hashes();
+    if (static_cast<int>(batch_.size()) == hashes_per_line ||
+        (timed && now - batch_started_ >= limit_))
+        flush_hashes();
 }
 
 void recording_writer::flush_hashes() {

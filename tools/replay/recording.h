@@ -17,6 +17,7 @@
 // second for it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -32,7 +33,8 @@ std::string recorded_option_words(const recorded_options& options);
 
 // Writes a recording as the game runs: each line as soon as it is known, and
 // flushed, so that a run that is killed loses at most its last second (the
-// line of hashes under way).
+// line of hashes under way: 60 frames, or a second's worth once
+// flush_hashes_within is set).
 class recording_writer {
   public:
     static constexpr int hashes_per_line = 60;
@@ -53,6 +55,11 @@ class recording_writer {
     // Writes the hashes not yet written and the end line, for a run that
     // ended as `end` says; `state_hash` is the hash of the game's state now.
     void finish(run_end end, int frame, uint64_t state_hash);
+    // Also writes the line of hashes under way once its first frame is
+    // `limit` old: a live game that falls below 60 frames a second (a loaded
+    // machine) still reaches the file within that time. Off by default, so
+    // that a headless recording's lines do not depend on the machine's speed.
+    void flush_hashes_within(std::chrono::steady_clock::duration limit) { limit_ = limit; }
     // The end line once finish wrote it.
     bool finished() const { return finished_; }
 
@@ -66,6 +73,8 @@ class recording_writer {
     bool any_input_ = false;
     int batch_from_ = 1;
     std::vector<uint64_t> batch_;
+    std::chrono::steady_clock::duration limit_{};
+    std::chrono::steady_clock::time_point batch_started_;
     int shown_frame_ = 0;
     uint64_t shown_hash_ = 0;
     bool finished_ = false;

@@ -1,8 +1,10 @@
 // zanverk-sim: the real game, frame by frame, headless or in a window, with
 // scripted input, fixed seeds, dumps, screenshots, replays and timings.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +29,45 @@
 
 namespace {
 
+// An output the command names rightly but may not write: the runner ends
+// with status 1 before running anything, as a shell's > would.
+struct output_refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // Starts an output named by `label` ("--dump FILE") at the start of the run.
 void open_output(output_file& file, const std::string& label, const std::string& path) {
     std::string why;
-    if (!path.empty() && !file.open(path, why))
-        throw usage_error(shown_path(label) + ": cannot be written (" + why + ")");
+    if (path.empty() || file.open(path, why)) return;
+    std::string message = shown_path(label) + ": cannot be written (" + why + ")";
+    if (file.write_protected()) throw output_refused(message);
+    throw usage_error(message);
+}
+
+// The signal that asked the run to stop, 0 while none has. SIGHUP (the
+// terminal closed) and SIGQUIT end it as SIGINT and SIGTERM do: before the
+// next frame, as a closed window, with every output finished. A second one
+// ends the runner at once.
+volatile sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int signal) {
+    stop_signal = signal;
+}
+
+std::string signal_name(int signal) {
+    const char* abbreviation = sigabbrev_np(signal);
+    return abbreviation ? std::string("SIG") + abbreviation : "signal " + std::to_string(signal);
+}
+
+void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    // Installed before the kit starts, so SDL keeps its own handlers out.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+    // A closed pipe is a failed write of the output on it, told as such.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 // One line naming the output that failed; the status becomes 1.
@@ -65,7 +101,41 @@ struct sim_run {
     recorded_options started;                       // the options the game runs with
     output_file dump;
     output_file record;
+    std::string stdout_user;  // the option that writes to standard output, if any
+
+    // While the game runs.
+    bool running = false;
+    std::optional<recording_writer> recording;
 };
+
+// The run under way, for the exit handler.
+sim_run* current_run = nullptr;
+
+// Finishes every output: each file completed and renamed into place, and
+// standard output checked last (the bench's line may end it).
+void finish_outputs(sim_run& run, int& status, bool close_stdout) {
+    const sim_options& o = run.options;
+    std::string why;
+    if (!run.dump.finish(why)) output_failed(status, "--dump " + o.dump_path, why);
+    if (!run.record.finish(why)) output_failed(status, "--record " + o.record_path, why);
+    if (run.stdout_user.empty()) return;
+    bool whole = close_stdout ? standard_output_ok(why) : fflush(stdout) == 0;
+    if (!whole) output_failed(status, "standard output (" + run.stdout_user + ")", why);
+}
+
+// A library may end the process from inside a frame: Xlib does when the
+// display goes away. The outputs are then finished all the same, the
+// recording ending with the last whole frame.
+void finish_cut_short() {
+    sim_run* run = current_run;
+    if (!run || !run->running) return;
+    run->running = false;
+    fprintf(stderr, "zanverk-sim: the run was cut short after %d frames (the display lost?)\n",
+            frame_count);
+    if (run->recording) run->recording->finish(run_end::running, frame_count + 1, 0);
+    int status = 0;
+    finish_outputs(*run, status, false);
+}
 
 // The kit's start-up for a runner: headless unless it shows a window.
 bool start_kit(const recorded_options& started, bool live) {
@@ -136,10 +206,14 @@ int run_game(sim_run& run) {
     std::multimap<int, std::string> shots;
     for (const shot_request& shot : o.shots) shots.emplace(shot.frame, shot.path);
     frame_bench bench;
-    std::optional<recording_writer> recording;
-    if (run.record.is_open())
+    std::optional<recording_writer>& recording = run.recording;
+    if (run.record.is_open()) {
         recording.emplace(run.record.stream(), run.started, replay_command(run),
                           verify_command(run));
+        // Played live, a frame's hash reaches the file within a second
+        // however slowly the machine runs the game.
+        if (live) recording->flush_hashes_within(std::chrono::seconds(1));
+    }
     std::optional<recording_check> check;
     if (verifying) check.emplace(*run.recorded_hashes);
     input_script* script = run.script.get();
@@ -164,6 +238,7 @@ int run_game(sim_run& run) {
     if (recording) recording->shown(0, game_state_hash());
 
     frame_hooks hooks;
+    hooks.before = [](int) { return stop_signal == 0; };
     if (script) {
         hooks.input = [&](int frame) -> std::optional<held_input> {
             held_input held = script->at(frame);
@@ -192,7 +267,10 @@ int run_game(sim_run& run) {
         if (check && !check->frame(frame, hash)) return false;
         if (dump || o.bench) counts = count_active();
         if (dump) {
+            // Each line reaches the file as its frame is played: a runner
+            // that is killed keeps every frame it played.
             fprintf(dump, "%s\n", dump_line(counts, hash).c_str());
+            fflush(dump);
             // A dump that cannot be written ends the run (the rest would be
             // lost too); its failure is told with the other outputs'.
             if (run.dump.failed()) return false;
@@ -219,16 +297,22 @@ int run_game(sim_run& run) {
         if (o.progress_every != 0 && frame % o.progress_every == 0) report_progress(frame);
     };
     driver.set_hooks(hooks);
+    run.running = true;
     try {
         driver.run();
     } catch (const usage_error& error) {
         // A bad line of a script read through a pipe, met only now.
+        run.running = false;
         sys_end();
         fprintf(stderr, "zanverk-sim: %s\n", error.what());
         run.dump.discard();
         run.record.discard();
         return 2;
     }
+    run.running = false;
+    if (stop_signal != 0)
+        fprintf(stderr, "zanverk-sim: stopped by %s before frame %d\n",
+                signal_name(stop_signal).c_str(), driver.frame());
 
     for (const auto& [never, path] : shots) {
         fprintf(stderr, "zanverk-sim: --shot %d: the run ended before that frame was shown\n",
@@ -273,6 +357,13 @@ void open_scripts(sim_run& run) {
 int main(int argc, char** argv) {
     sim_run run;
     const sim_options& o = run.options;
+    // Seen by the exit handler only while main has not returned.
+    current_run = &run;
+    struct forget_the_run {
+        ~forget_the_run() { current_run = nullptr; }
+    } forget;
+    atexit(finish_cut_short);
+    catch_stop_signals();
     run.program = strchr(argv[0], '/') ? shell_word(argv[0]) : "zanverk-sim";
     try {
         run.options = parse_options(argc, argv);
@@ -301,16 +392,18 @@ int main(int argc, char** argv) {
     } catch (const usage_error& error) {
         fprintf(stderr, "zanverk-sim: %s\n", error.what());
         return 2;
+    } catch (const output_refused& error) {
+        fprintf(stderr, "zanverk-sim: %s\n", error.what());
+        return 1;
     }
+    // At most one output writes to standard output (check_output_names).
+    if (o.bench) run.stdout_user = "--bench";
+    if (run.dump.writes_standard_output()) run.stdout_user = "--dump " + o.dump_path;
+    if (run.record.writes_standard_output()) run.stdout_user = "--record " + o.record_path;
+    for (const shot_request& shot : o.shots)
+        if (is_standard_output(shot.path))
+            run.stdout_user = "--shot " + std::to_string(shot.frame) + ":" + shot.path;
     int status = run_game(run);
-    std::string why;
-    if (!run.dump.finish(why)) output_failed(status, "--dump " + o.dump_path, why);
-    if (!run.record.finish(why)) output_failed(status, "--record " + o.record_path, why);
-    // Standard output last: the bench's line and a dump to "-" both end there.
-    if (o.bench || o.dump_path == "-") {
-        std::string users = o.bench ? "--bench" : "";
-        if (o.dump_path == "-") users += users.empty() ? "--dump -" : ", --dump -";
-        if (!standard_output_ok(why)) output_failed(status, "standard output (" + users + ")", why);
-    }
+    finish_outputs(run, status, true);
     return status;
 }

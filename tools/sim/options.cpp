@@ -102,12 +102,23 @@ void check_output_names(const sim_options& options) {
         std::string label, path;
     };
     std::vector<named_output> outputs;
-    if (!options.dump_path.empty() && options.dump_path != "-")
+    if (!options.dump_path.empty())
         outputs.push_back({"--dump " + options.dump_path, options.dump_path});
     if (!options.record_path.empty())
         outputs.push_back({"--record " + options.record_path, options.record_path});
     for (const shot_request& shot : options.shots)
         outputs.push_back({"--shot " + std::to_string(shot.frame) + ":" + shot.path, shot.path});
+
+    // Standard output is one file however it is named: two outputs on it
+    // would mix their lines and bytes.
+    std::vector<std::string> on_stdout;
+    if (options.bench) on_stdout.push_back("--bench");
+    for (const named_output& output : outputs)
+        if (is_standard_output(output.path)) on_stdout.push_back(shown_path(output.label));
+    if (on_stdout.size() > 1)
+        throw usage_error(on_stdout[1] + ": writes to standard output, as " + on_stdout[0] +
+                          " does");
+
     for (size_t i = 0; i < outputs.size(); i++) {
         const std::string label = shown_path(outputs[i].label);
         for (const auto& [option, read] :

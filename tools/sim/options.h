@@ -31,8 +31,9 @@ struct sim_options {
 
 sim_options parse_options(int argc, char** argv);
 
-// Refuses an output that names the --input file or the file of another
-// output: writing it would destroy what the run reads or writes.
+// Refuses an output that names the --input or --verify file, the file of
+// another output, or standard output when another output writes there too:
+// writing it would destroy or garble what the run reads or writes.
 void check_output_names(const sim_options& options);
 
 // The usage text of --help.

@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,7 +77,10 @@ output_file::~output_file() {
 
 bool output_file::open(const std::string& path, std::string& error) {
     discard();
-    if (path == "-") {
+    write_protected_ = false;
+    if (is_standard_output(path)) {
+        // Written in place, whatever it is: a file opened for appending
+        // (>>) keeps its earlier lines.
         file_ = stdout;
         is_stdout_ = true;
         return true;
@@ -89,10 +93,23 @@ bool output_file::open(const std::string& path, std::string& error) {
             error = "is a folder";
             return false;
         }
-        if (!S_ISREG(st.st_mode)) {  // a device or a pipe: there is nothing to replace
-            file_ = fopen(path.c_str(), "w");
-            if (!file_) error = reason(errno);
+        if (!S_ISREG(st.st_mode)) {
+            // A terminal, a pipe or a device: written in place, never
+            // truncated, and nothing to replace.
+            int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0) file_ = fdopen(fd, "w");
+            if (!file_) {
+                error = reason(errno);
+                if (fd >= 0) close(fd);
+            }
             return file_ != nullptr;
+        }
+        // A file its owner made read-only is refused, as a shell's > does
+        // (and as root's would not, so the mode bits count too).
+        if (access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0) {
+            error = "it is write-protected";
+            write_protected_ = true;
+            return false;
         }
         // Replace the file itself, not a link to it, and keep its mode.
         std::string real = real_path(path);
@@ -109,7 +126,8 @@ bool output_file::open(const std::string& path, std::string& error) {
     temp_ = folder + "." + name.substr(0, 200) + ".XXXXXX";
     int fd = mkstemp(temp_.data());
     if (fd < 0) {
-        error = reason(errno);
+        error = "no temporary file can be made in " + (folder.empty() ? "./" : folder) + ": " +
+                reason(errno);
         temp_.clear();
         return false;
     }
@@ -176,12 +194,19 @@ bool write_whole_file(const std::string& path, const std::vector<unsigned char>&
                       std::string& error) {
     output_file out;
     if (!out.open(path, error)) return false;
-    if (fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size()) {
+    if (fwrite(bytes.data(), 1, bytes.size(), out.stream()) != bytes.size() || out.failed()) {
         error = reason(errno);
         out.discard();
         return false;
     }
     return out.finish(error);
+}
+
+bool is_standard_output(const std::string& path) {
+    if (path == "-") return true;
+    struct stat out, named;
+    return fstat(STDOUT_FILENO, &out) == 0 && stat(path.c_str(), &named) == 0 &&
+           out.st_dev == named.st_dev && out.st_ino == named.st_ino;
 }
 
 bool standard_output_ok(std::string& error) {

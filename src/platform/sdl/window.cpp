@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,7 +42,44 @@ bool invisible_driver_unasked() {
     return !asked || !std::strstr(asked, current);
 }
 
-void toggle_fullscreen() {
+// The window is kept within the bounds of its display: a larger one shows
+// nothing more, and its surface costs width x height x 4 bytes, scaled into
+// every frame (a 16000 x 16000 window took a gigabyte and froze the game).
+// A window manager honours the maximum size; without one, a resize from
+// outside reaches us as an event and is undone.
+SDL_Rect display_bounds{};
+
+void hold_to_display() {
+    SDL_Rect bounds{};
+    int display = SDL_GetWindowDisplayIndex(core.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 ||
+        bounds.h <= 0)
+        return;
+    if (bounds.w != display_bounds.w || bounds.h != display_bounds.h) {
+        display_bounds = bounds;
+        SDL_SetWindowMaximumSize(core.window, bounds.w, bounds.h);
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(core.window, &w, &h);
+    if (w > bounds.w || h > bounds.h)
+        SDL_SetWindowSize(core.window, std::min(w, bounds.w), std::min(h, bounds.h));
+}
+
+// F11 asks for a change; the change is made after the events are read, at
+// most once every toggle_gap frames, however many presses came meanwhile.
+// Without a window manager SDL waits 100 ms for each change that never
+// comes, so a burst of presses made at once would freeze the game for as
+// many tenths of a second.
+constexpr uint64_t toggle_gap = 15;
+bool toggle_asked = false;
+uint64_t toggled_at = 0;
+bool toggled_ever = false;
+
+void toggle_fullscreen_when_due() {
+    if (!toggle_asked || (toggled_ever && core.frame - toggled_at < toggle_gap)) return;
+    toggle_asked = false;
+    toggled_ever = true;
+    toggled_at = core.frame;
     bool full = SDL_GetWindowFlags(core.window) & SDL_WINDOW_FULLSCREEN;
     SDL_SetWindowFullscreen(core.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
@@ -52,7 +90,7 @@ void handle(const SDL_Event& e) {
             closed = true;
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggle_fullscreen();
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) toggle_asked = true;
             input_event(e);
             break;
         case SDL_WINDOWEVENT:
@@ -77,10 +115,17 @@ void handle(const SDL_Event& e) {
                     presenter_window_stale();
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    hold_to_display();
+                    presenter_window_stale();
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     presenter_window_stale();
                     break;
             }
+            break;
+        case SDL_DISPLAYEVENT:
+            hold_to_display();
             break;
         default:
             input_event(e);
@@ -119,6 +164,9 @@ int sys_init() {
         SDL_Quit();
         return -1;
     }
+    display_bounds = SDL_Rect{};
+    hold_to_display();
+    toggle_asked = toggled_ever = false;
     if (!presenter_start()) {
         sdl_fail("cannot start drawing into the window");
         sys_end();
@@ -168,6 +216,7 @@ int sys_pump() {
         if (SDL_WaitEvent(&e)) handle(e);
     }
     if (held) pacing_restart();
+    toggle_fullscreen_when_due();
     settle_sounds(false);
     return 0;
 }
