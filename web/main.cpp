@@ -22,6 +22,7 @@
 #include "core/frame.h"
 #include "field/collision.h"
 #include "field/player.h"
+#include "platform/canvas/draw.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/web/frame_clock.h"
@@ -30,6 +31,7 @@
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
 #include "replay/recording.h"
+#include "replay/state_dump.h"
 #include "replay/state_hash.h"
 #include "replay/words.h"
 #include "touch.h"
@@ -49,6 +51,8 @@ struct TestRun {
     std::unique_ptr<recording_check> check;
     int frames = 0;  // 0: until the game ends by itself
     bool bench = false;
+    bool bench_draw = false;  // the bench times the drawing apart too
+    int live_from = 0;        // from this frame on, one frame per display frame
 };
 
 TestRun test;
@@ -211,12 +215,13 @@ frame_driver& page_driver() {
             tell_page(state, ship);
         };
     }
-    // The same game as the runner's: its bullet counts are the runner's, and
-    // are not counted again here.
+    // A live run times its live frames. The bullets are counted outside the
+    // frame's time.
     if (test.bench)
-        hooks.after = [](int, const frame_times& t) {
-            if (t.state == STATE_PLAY)
-                bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns, 0);
+        hooks.after = [](int frame, const frame_times& t) {
+            if (t.state == STATE_PLAY && frame >= test.live_from)
+                bench.add(t.update_ns + t.finish_ns, t.update_draw_ns + t.finish_draw_ns,
+                          count_active().bullets());
         };
     page.set_hooks(hooks);
     return page;
@@ -239,7 +244,18 @@ EM_BOOL on_animation_frame(double now, void*) {
 EM_BOOL on_test_batch(double, void*) {
     double start = emscripten_get_now();
     bool more = true;
-    while (more && emscripten_get_now() - start < batch_ms) more = run_frame();
+    bool live = false;
+    while (more && !live && emscripten_get_now() - start < batch_ms) {
+        more = run_frame();
+        live = test.live_from != 0 && frame_count + 1 >= test.live_from;
+    }
+    if (more && live) {
+        // The rest at the display's pace, every picture shown, as a player
+        // sees it.
+        zk::set_page_every_frame(true);
+        emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+        return EM_FALSE;
+    }
     zk::show_last_picture();
     return more ? EM_TRUE : EM_FALSE;
 }
@@ -260,6 +276,8 @@ bool read_test_settings() {
         if (!seed.empty()) started.seed = parse_number("seed", seed, 0, UINT64_MAX);
         started.invincible = parameter("invincible", "") == "1";
         test.frames = frames.empty() ? 0 : int(parse_number("frames", frames, 0, INT32_MAX));
+        std::string live = parameter("live", "");
+        test.live_from = live.empty() ? 0 : int(parse_number("live", live, 1, INT32_MAX));
         if (!name.empty()) {
             test.script = std::make_unique<input_script>("--input", file);
             if (test.script->is_recording()) {
@@ -281,7 +299,9 @@ bool read_test_settings() {
         std::printf(
             "zanverk-sim: no frames given and no Escape in the script: the run goes on "
             "until the game ends\n");
-    test.bench = parameter("bench", "") == "1";
+    std::string bench_as = parameter("bench", "");
+    test.bench = bench_as == "1" || bench_as == "draw";
+    test.bench_draw = bench_as == "draw";
     return true;
 }
 
@@ -298,6 +318,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_state() {
 
 int main() {
     if (!read_test_settings()) return 0;
+    // Timing every draw costs a call out to the browser each time: only the
+    // bench that asks for the drawing's share pays it.
+    zk::set_draw_clock(test.bench_draw);
+    bench.set_drawing_timed(test.bench_draw);
     ChangeWindowMode(1);
     if (sys_init() == -1 || gfx_set_draw_target(-2) != 0) {
         std::fprintf(stderr, "zanverk: the game could not start in this page\n");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/canvas/rotate.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
@@ -142,3 +143,26 @@ TEST(RotationCache, CentresEachSpriteOnItsPoint) {
 }
 
 }  // namespace
+
+// The cached cell of a turn is the nearest of 256 steps, ties away from zero,
+// whatever the number of whole turns or their direction.
+TEST(RotationCache, AnglesRoundToTheNearestStep) {
+    constexpr double step = 2 * 3.141592653589793 / 256;
+    const struct {
+        double radians;
+        int want;
+    } cases[] = {
+        {0.0, 0},
+        {0.49 * step, 0},
+        {0.51 * step, 1},
+        {-0.49 * step, 0},
+        {-0.51 * step, 255},
+        {255.6 * step, 0},
+        {(256 * 3 + 7.2) * step, 7},
+        {-(256 * 2 + 3.7) * step, 252},
+        {1e300, 0},  // so many turns that no fraction of one is left
+        {std::nan(""), 0},
+        {-INFINITY, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zk::angle_step(c.radians, 256), c.want) << c.radians;
+}

@@ -15,6 +15,7 @@ uint64_t percentile(const std::vector<uint64_t>& sorted, int percent) {
 }
 
 std::string spread(const char* name, std::vector<uint64_t> ns) {
+    if (ns.empty()) return "\"" + std::string(name) + "\": null";
     std::sort(ns.begin(), ns.end());
     auto ms = [](uint64_t v) { return static_cast<double>(v) / 1e6; };
     char text[128];
@@ -25,7 +26,7 @@ std::string spread(const char* name, std::vector<uint64_t> ns) {
 
 uint64_t process_cpu_ns() {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;
     return static_cast<uint64_t>(t.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(t.tv_nsec);
 }
 
@@ -42,19 +43,24 @@ void frame_bench::add(uint64_t frame_ns, uint64_t draw_ns, int bullets) {
     // Processor time does not count the time other jobs held the processor,
     // so on a busy machine it still tells what a frame costs. The first play
     // frame has no previous one to count from.
+    // A page has no processor clock (it reads 0): its frames are timed all
+    // the same, without one.
     uint64_t cpu = process_cpu_ns();
-    if (last_cpu_ != 0) cpu_.push_back(cpu - last_cpu_);
-    if (last_cpu_ != 0 && bullets >= full_pool) {
+    bool counted = cpu != 0 && last_cpu_ != 0;
+    if (counted) cpu_.push_back(cpu - last_cpu_);
+    if (bullets >= full_pool) {
         full_frame_.push_back(frame_ns);
-        full_cpu_.push_back(cpu - last_cpu_);
+        if (counted) full_cpu_.push_back(cpu - last_cpu_);
     }
     last_cpu_ = cpu;
 }
 
 std::string frame_bench::summary() const {
-    return "{\"frames\": " + std::to_string(frame_.size()) + ", " + spread("logic_ms", logic_) +
-           ", " + spread("draw_ms", draw_) + ", " + spread("frame_ms", frame_) + ", " +
-           spread("cpu_ms", cpu_) + ", \"peak_bullets\": " + std::to_string(peak_bullets_) +
+    std::vector<uint64_t> untimed;
+    return "{\"frames\": " + std::to_string(frame_.size()) + ", " +
+           spread("logic_ms", drawing_timed_ ? logic_ : untimed) + ", " +
+           spread("draw_ms", drawing_timed_ ? draw_ : untimed) + ", " + spread("frame_ms", frame_) +
+           ", " + spread("cpu_ms", cpu_) + ", \"peak_bullets\": " + std::to_string(peak_bullets_) +
            ", \"full_pool\": {\"frames\": " + std::to_string(full_frame_.size()) + ", " +
            spread("frame_ms", full_frame_) + ", " + spread("cpu_ms", full_cpu_) + "}}";
 }

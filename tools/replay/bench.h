@@ -19,10 +19,14 @@ class frame_bench {
     //  "cpu_ms": {...}, "peak_bullets": B,
     //  "full_pool": {"frames": F, "frame_ms": {...}, "cpu_ms": {...}}}
     std::string summary() const;
+    // Without the kit's draw clock (a page's costs more than the drawing of a
+    // small bullet) logic and drawing are not told apart: both print null.
+    void set_drawing_timed(bool timed) { drawing_timed_ = timed; }
 
   private:
     std::vector<uint64_t> logic_, draw_, frame_, cpu_;
     std::vector<uint64_t> full_frame_, full_cpu_;  // frames with a full pool
     uint64_t last_cpu_ = 0;
     int peak_bullets_ = 0;
+    bool drawing_timed_ = true;
 };

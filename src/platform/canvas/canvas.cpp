@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -54,7 +56,72 @@ void blend_tail(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
     }
 }
 
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__)
+
+// WebAssembly's own vector instructions, four pixels at a time in byte lanes:
+// the same results as the SSE2 loops below, but SSE2's multiply-high has no
+// counterpart there (it becomes five instructions), while widening
+// multiplies, saturating byte adds and a shift-and-add division by 255 are
+// single or cheap instructions on every browser's machines.
+
+// x / 255 rounded in 16-bit lanes, x in 0..65025: with y = x + 128,
+// (y + (y >> 8)) >> 8 equals (y * 257) >> 16 there and never leaves 16 bits.
+inline v128_t div255_16(v128_t x) {
+    v128_t y = wasm_i16x8_add(x, wasm_i16x8_splat(128));
+    return wasm_u16x8_shr(wasm_i16x8_add(y, wasm_u16x8_shr(y, 8)), 8);
+}
+
+// a * b / 255 rounded, byte by byte.
+inline v128_t scale_bytes(v128_t a, v128_t b) {
+    return wasm_u8x16_narrow_i16x8(div255_16(wasm_u16x8_extmul_low_u8x16(a, b)),
+                                   div255_16(wasm_u16x8_extmul_high_u8x16(a, b)));
+}
+
+template <Ink::Kind kind, bool plain>
+inline v128_t blend_four(v128_t d, v128_t s, v128_t mul) {
+    v128_t t = plain ? s : scale_bytes(s, mul);
+    if constexpr (kind == Ink::copy) {
+        return t;
+    } else if constexpr (kind == Ink::over) {
+        // 255 - alpha is the alpha byte's complement.
+        v128_t keep = wasm_v128_not(
+            wasm_i8x16_shuffle(t, t, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15));
+        return wasm_u8x16_add_sat(t, scale_bytes(d, keep));
+    } else {
+        return wasm_u8x16_add_sat(t, d);
+    }
+}
+
+template <Ink::Kind kind, bool plain>
+void blend_vector(const Span* spans, int count, const Ink& ink) {
+    const v128_t ones = wasm_i8x16_splat(-1);
+    uint32_t m = uint32_t(ink.mul[0]) | uint32_t(ink.mul[1]) << 8 | uint32_t(ink.mul[2]) << 16 |
+                 uint32_t(ink.mul[3]) << 24;
+    const v128_t mul = wasm_i32x4_splat(int32_t(m));
+    for (const Span* span = spans; span != spans + count; ++span) {
+        uint32_t* dst = span->dst;
+        const uint32_t* src = span->src;
+        int n = span->n, i = 0;
+        for (; i + 4 <= n; i += 4) {
+            v128_t s = wasm_v128_load(src + i);
+            if constexpr (kind == Ink::over && plain) {
+                // Fully transparent runs are common around round shapes.
+                if (!wasm_v128_any_true(s)) continue;
+                // And fully opaque runs inside them: the four alpha bytes
+                // all 255, read from one byte mask, which browsers test in
+                // fewer instructions than a whole-lane comparison.
+                if ((wasm_i8x16_bitmask(wasm_i8x16_eq(s, ones)) & 0x8888) == 0x8888) {
+                    wasm_v128_store(dst + i, s);
+                    continue;
+                }
+            }
+            wasm_v128_store(dst + i, blend_four<kind, plain>(wasm_v128_load(dst + i), s, mul));
+        }
+        blend_tail(dst + i, src + i, n - i, ink);
+    }
+}
+
+#elif defined(__SSE2__)
 
 // Two pixels as eight 16-bit channels.
 inline __m128i div255_16(__m128i x) {
@@ -79,32 +146,37 @@ inline __m128i blend_two(__m128i d, __m128i s, __m128i mul) {
 }
 
 template <Ink::Kind kind, bool plain>
-void blend_vector(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
+void blend_vector(const Span* spans, int count, const Ink& ink) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi32(int32_t(0xff000000u));
     uint64_t m = 0;
     for (int c = 0; c < 4; ++c) m |= uint64_t(ink.mul[c]) << (16 * c);
     const __m128i mul = _mm_set1_epi64x(int64_t(m));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if constexpr (kind == Ink::over && plain) {
-            // Fully transparent runs are common around round shapes.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
-            // And fully opaque runs inside them.
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) == 0xffff) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
-                continue;
+    for (const Span* span = spans; span != spans + count; ++span) {
+        uint32_t* dst = span->dst;
+        const uint32_t* src = span->src;
+        int n = span->n, i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if constexpr (kind == Ink::over && plain) {
+                // Fully transparent runs are common around round shapes.
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, zero)) == 0xffff) continue;
+                // And fully opaque runs inside them.
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, opaque), opaque)) ==
+                    0xffff) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+                    continue;
+                }
             }
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            __m128i lo =
+                blend_two<kind, plain>(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), mul);
+            __m128i hi =
+                blend_two<kind, plain>(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), mul);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
         }
-        __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        __m128i lo =
-            blend_two<kind, plain>(_mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi8(s, zero), mul);
-        __m128i hi =
-            blend_two<kind, plain>(_mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi8(s, zero), mul);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        blend_tail(dst + i, src + i, n - i, ink);
     }
-    blend_tail(dst + i, src + i, n - i, ink);
 }
 
 #endif
@@ -122,25 +194,30 @@ Ink ink_now(bool honour_alpha) {
     return ink;
 }
 
-void blend_span(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
-    if (n <= 0) return;
+void blend_spans(const Span* spans, int count, const Ink& ink) {
     if (ink.kind == Ink::copy && ink.plain) {
-        std::memcpy(dst, src, size_t(n) * 4);
+        for (int i = 0; i < count; ++i)
+            if (spans[i].n > 0) std::memcpy(spans[i].dst, spans[i].src, size_t(spans[i].n) * 4);
         return;
     }
-#if defined(__SSE2__)
+#if defined(__wasm_simd128__) || defined(__SSE2__)
     switch (ink.kind) {
         case Ink::copy:
-            return blend_vector<Ink::copy, false>(dst, src, n, ink);
+            return blend_vector<Ink::copy, false>(spans, count, ink);
         case Ink::over:
-            return ink.plain ? blend_vector<Ink::over, true>(dst, src, n, ink)
-                             : blend_vector<Ink::over, false>(dst, src, n, ink);
+            return ink.plain ? blend_vector<Ink::over, true>(spans, count, ink)
+                             : blend_vector<Ink::over, false>(spans, count, ink);
         case Ink::add:
-            return ink.plain ? blend_vector<Ink::add, true>(dst, src, n, ink)
-                             : blend_vector<Ink::add, false>(dst, src, n, ink);
+            return ink.plain ? blend_vector<Ink::add, true>(spans, count, ink)
+                             : blend_vector<Ink::add, false>(spans, count, ink);
     }
 #endif
-    blend_tail(dst, src, n, ink);
+    for (int i = 0; i < count; ++i) blend_tail(spans[i].dst, spans[i].src, spans[i].n, ink);
+}
+
+void blend_span(uint32_t* dst, const uint32_t* src, int n, const Ink& ink) {
+    Span span{dst, src, n};
+    blend_spans(&span, 1, ink);
 }
 
 uint32_t* canvas_drawing() {

@@ -45,6 +45,16 @@ Ink ink_now(bool honour_alpha);
 // Blends n premultiplied source pixels onto n picture pixels.
 void blend_span(uint32_t* dst, const uint32_t* src, int n, const Ink& ink);
 
+// The same for many runs with one ink, which is looked at once: a bullet's
+// rows are short, and choosing the loop for each would cost a good part of
+// drawing it.
+struct Span {
+    uint32_t* dst;
+    const uint32_t* src;
+    int n;
+};
+void blend_spans(const Span* spans, int count, const Ink& ink);
+
 // x / 255 rounded, for x in 0..65025: the same in the vector loops and here.
 inline uint32_t div255(uint32_t x) {
     return ((x + 128) * 257) >> 16;

@@ -22,6 +22,7 @@ namespace zk {
 namespace {
 
 bool up = false;
+bool clock_on = true;
 uint64_t draw_ns_total = 0;
 int clock_depth = 0;
 
@@ -82,12 +83,16 @@ int whole(double v) {
 
 }  // namespace
 
+void set_draw_clock(bool on) {
+    clock_on = on;
+}
+
 DrawClock::DrawClock() {
-    if (clock_depth++ == 0) start_ = now_ns();
+    start_ = clock_depth++ == 0 && clock_on ? now_ns() : 0;
 }
 
 DrawClock::~DrawClock() {
-    if (--clock_depth == 0) draw_ns_total += now_ns() - start_;
+    if (--clock_depth == 0 && start_ != 0) draw_ns_total += now_ns() - start_;
 }
 
 bool draw_start() {

@@ -20,7 +20,10 @@ bool drawing_up();
 void opaque_copy(const uint32_t* picture, std::vector<uint32_t>& out);
 
 // Counts the time spent in the drawing operations into kit_draw_ns; nested
-// clocks count once.
+// clocks count once. Off, kit_draw_ns stands still and a draw reads no clock:
+// a page reads the time through a call out to the browser, which costs more
+// than drawing a small bullet.
+void set_draw_clock(bool on);
 class DrawClock {
   public:
     DrawClock();

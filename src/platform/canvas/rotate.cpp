@@ -11,8 +11,15 @@ constexpr double two_pi = 6.283185307179586;
 
 int angle_step(double radians, int steps) {
     if (!std::isfinite(radians)) return 0;
-    double turns = std::fmod(radians / two_pi, 1.0);
-    int q = int(std::lround(turns * steps)) % steps;
+    // Every turned draw asks for its step. The fraction of a turn and the
+    // rounding half away from zero are made with trunc, exactly as fmod and
+    // lround make them, without their calls into the C library, which cost
+    // WebAssembly a good part of a small bullet's draw.
+    double turns = radians / two_pi;
+    turns -= std::trunc(turns);
+    double v = turns * steps, r = std::trunc(v);
+    if (std::fabs(v - r) >= 0.5) r += v < 0 ? -1.0 : 1.0;
+    int q = int(r) % steps;
     return q < 0 ? q + steps : q;
 }
 
@@ -60,14 +67,21 @@ Turned turn_cell(const Source& cell, double radians, bool bilinear, bool mirror)
 void paint_turned(const Turned& t, int x, int y, const Ink& ink) {
     uint32_t* picture = canvas_drawing();
     int top = std::max(y, 0), bottom = std::min(y + t.h, screen_h);
+    Span spans[128];
+    int count = 0;
     for (int py = top; py < bottom; ++py) {
         const Turned::Run& run = t.rows[size_t(py - y)];
         int from = x + run.x, to = from + run.n;
         int left = std::max(from, 0), right = std::min(to, screen_w);
         if (left >= right) continue;
-        blend_span(picture + size_t(py) * screen_w + left, t.px.data() + run.at + (left - from),
-                   right - left, ink);
+        spans[count++] = {picture + size_t(py) * screen_w + left,
+                          t.px.data() + run.at + (left - from), right - left};
+        if (count == 128) {
+            blend_spans(spans, count, ink);
+            count = 0;
+        }
     }
+    blend_spans(spans, count, ink);
 }
 
 }  // namespace zk

@@ -1,8 +1,12 @@
 // The kit's start and end, the message pump, and the present into the
 // page's canvas.
 #include <emscripten/emscripten.h>
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/canvas/canvas.h"
@@ -28,36 +32,41 @@ bool shown_any = false;
 bool page_every_frame = true;
 std::vector<uint32_t> page_pixels;  // RGBA bytes, as the canvas takes them
 
-// clang-format off
-EM_JS(int, page_canvas_ready, (), {
-    var canvas = Module['canvas'];
-    if (!canvas || !canvas.getContext) return 0;
-    var context = canvas.getContext('2d', {alpha : false});
-    if (!context) return 0;
-    Module['zkPresent'] = {context : context, image : null, heap : null, at : 0};
-    return 1;
-});
-// clang-format on
+// The page's side (present.js): which way the picture goes to the canvas, and
+// the present itself.
+extern "C" {
+int zk_present_start();
+void zk_present(const uint32_t* pixels);
+}
 
-// clang-format off
-EM_JS(void, page_show, (const uint32_t* pixels, int w, int h), {
-    var p = Module['zkPresent'];
-    // The picture is a view on the heap: built again only when the heap grows.
-    if (!p.image || p.heap !== HEAPU8.buffer || p.at !== pixels) {
-        p.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
-        p.heap = HEAPU8.buffer;
-        p.at = pixels;
-    }
-    p.context.putImageData(p.image, 0, 0);
-});
-// clang-format on
+enum { no_canvas = 0, through_webgl = 1, through_2d = 2 };
+int presenter = no_canvas;
 
-// 0xXXRRGGBB words are B, G, R, X in memory; the canvas wants R, G, B, 255.
+// 0xXXRRGGBB words are B, G, R, X in memory; a 2D canvas wants R, G, B, 255.
 void to_page(const uint32_t* picture) {
     page_pixels.resize(size_t(screen_w) * screen_h);
-    for (size_t i = 0; i < page_pixels.size(); ++i) {
+    uint32_t* out = page_pixels.data();
+    size_t n = page_pixels.size(), i = 0;
+#if defined(__wasm_simd128__)
+    const v128_t opaque = wasm_i32x4_splat(int32_t(0xff000000u));
+    for (; i + 4 <= n; i += 4) {
+        v128_t p = wasm_v128_load(picture + i);
+        p = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(out + i, wasm_v128_or(p, opaque));
+    }
+#endif
+    for (; i < n; ++i) {
         uint32_t p = picture[i];
-        page_pixels[i] = 0xff000000u | (p & 0x0000ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+        out[i] = 0xff000000u | (p & 0x0000ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+    }
+}
+
+void show(const uint32_t* picture) {
+    if (presenter == through_webgl) {
+        zk_present(picture);
+    } else if (presenter == through_2d) {
+        to_page(picture);
+        zk_present(page_pixels.data());
     }
 }
 
@@ -71,7 +80,12 @@ int ChangeWindowMode(int /*windowed*/) {
 
 int sys_init() {
     if (kit_up) return 0;
-    if (!page_canvas_ready()) return -1;
+    int was = presenter;
+    presenter = zk_present_start();
+    if (presenter == no_canvas) return -1;
+    if (presenter != was)
+        std::printf("zanverk: showing the picture %s\n",
+                    presenter == through_webgl ? "through WebGL" : "on a 2D canvas");
     kit_up = true;
     presents = 0;
     shown_any = false;
@@ -105,10 +119,7 @@ int sys_present() {
     {
         DrawClock clock;
         text_draw_log();
-        if (page_every_frame) {
-            to_page(canvas_drawing());
-            page_show(page_pixels.data(), screen_w, screen_h);
-        }
+        if (page_every_frame) show(canvas_drawing());
     }
     canvas_swap();
     shown_any = true;
@@ -124,9 +135,7 @@ void set_page_every_frame(bool every) {
 }
 
 void show_last_picture() {
-    if (!shown_any) return;
-    to_page(canvas_shown());
-    page_show(page_pixels.data(), screen_w, screen_h);
+    if (shown_any) show(canvas_shown());
 }
 
 // clang-format off

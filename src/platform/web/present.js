@@ -1,0 +1,211 @@
+// The web kit's present: the finished 640 x 480 picture onto the page's
+// canvas.
+//
+// Through WebGL where the browser has it: the picture goes up as a texture
+// just as the canvas holds it (0xXXRRGGBB words, so B, G, R, X in memory; the
+// shader puts the channels in their place), and one quad scales it to the
+// canvas's size in device pixels. No pass over the picture on the processor,
+// and the browser composites the canvas as it is, without scaling it again.
+// Pixels stay sharp where the scale is whole, as the page's own CSS keeps them
+// where the 2D canvas is scaled, and are filtered otherwise.
+//
+// Without a GPU behind WebGL (the browser says so, a "major performance
+// caveat", or names a renderer that runs on the processor), or where it
+// fails, a 2D canvas: the picture turned into the RGBA bytes the canvas
+// takes, then putImageData, and the page's CSS scales it. WebGL drawn in
+// software costs more than that: a browser that composites in software must
+// read every WebGL picture back from its GPU process.
+mergeInto(LibraryManager.library, {
+  $ZKPresent: {
+    canvas: null,
+    gl: null,        // set while WebGL draws
+    context: null,   // the 2D context, without WebGL
+    lost: false,
+    heap: null,      // the heap the views below are made on
+    at: 0,
+    view: null,      // the picture, a view on the heap
+    image: null,     // 2D: the converted picture as an ImageData
+    filter: -1,      // the texture's filter now
+    width: 0,        // the canvas's drawing size wanted, in device pixels
+    height: 0,
+    last: 0,         // the picture last shown, to show again after a resize
+
+    vertexSource: 'attribute vec2 corner; varying vec2 at;' +
+        'void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5;' +
+        ' gl_Position = vec4(corner, 0.0, 1.0); }',
+    fragmentSource: 'precision mediump float; uniform sampler2D picture; varying vec2 at;' +
+        'void main() { gl_FragColor = vec4(texture2D(picture, at).bgr, 1.0); }',
+
+    // The program, quad and texture of a (new or restored) context; false if
+    // any of them fails.
+    build: function(gl) {
+      function shader(type, source) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
+      }
+      var vertex = shader(gl.VERTEX_SHADER, ZKPresent.vertexSource);
+      var fragment = shader(gl.FRAGMENT_SHADER, ZKPresent.fragmentSource);
+      if (!vertex || !fragment) return false;
+      var program = gl.createProgram();
+      gl.attachShader(program, vertex);
+      gl.attachShader(program, fragment);
+      gl.bindAttribLocation(program, 0, 'corner');
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      gl.useProgram(program);
+      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
+                    gl.STATIC_DRAW);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 640, 480, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.uniform1i(gl.getUniformLocation(program, 'picture'), 0);
+      gl.disable(gl.BLEND);
+      gl.disable(gl.DEPTH_TEST);
+      ZKPresent.filter = -1;
+      return !gl.isContextLost() && gl.getError() === gl.NO_ERROR;
+    },
+
+    // Whether the browser's WebGL is drawn by the processor (SwiftShader,
+    // llvmpipe and the like), asked of a canvas of its own: a canvas that
+    // once gave WebGL can never give a 2D context.
+    software: function() {
+      var gl = null;
+      try {
+        gl = document.createElement('canvas').getContext(
+            'webgl', {failIfMajorPerformanceCaveat: true});
+      } catch (e) {
+      }
+      if (!gl) return true;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return /swiftshader|llvmpipe|softpipe|software|basic render/i.test(name);
+    },
+
+    // caveat false takes WebGL even where the browser draws it in software.
+    startGL: function(canvas, caveat) {
+      var gl = null;
+      try {
+        gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
+                                         stencil: false, premultipliedAlpha: false,
+                                         preserveDrawingBuffer: false,
+                                         failIfMajorPerformanceCaveat: caveat});
+      } catch (e) {
+        return null;
+      }
+      if (!gl || !ZKPresent.build(gl)) return null;
+      // A phone takes the GPU back from a page in the background; the
+      // pictures go on once it gives it back.
+      canvas.addEventListener('webglcontextlost', function(e) {
+        e.preventDefault();
+        ZKPresent.lost = true;
+      });
+      canvas.addEventListener('webglcontextrestored', function() {
+        ZKPresent.lost = !ZKPresent.build(gl);
+        ZKPresent.showAgain();
+      });
+      // The drawing size follows the canvas's size on the screen, in device
+      // pixels, so that the browser shows it one to one.
+      function sized(width, height) {
+        ZKPresent.width = Math.max(1, Math.min(width, 4096));
+        ZKPresent.height = Math.max(1, Math.min(height, 4096));
+        ZKPresent.showAgain();
+      }
+      // (The page sizes the canvas in whole CSS pixels; their device pixels
+      // are the CSS size times the ratio. Chromium's device-pixel box leaves
+      // out an emulated ratio, so it is not asked.)
+      if (typeof ResizeObserver === 'function') {
+        new ResizeObserver(function(entries) {
+          var box = entries[entries.length - 1].contentRect, ratio = window.devicePixelRatio || 1;
+          sized(Math.round(box.width * ratio), Math.round(box.height * ratio));
+        }).observe(canvas);
+      }
+      ZKPresent.width = canvas.width;
+      ZKPresent.height = canvas.height;
+      return gl;
+    },
+
+    // The heap's views, made again only when the heap has grown.
+    views: function(pixels) {
+      if (ZKPresent.heap === HEAPU8.buffer && ZKPresent.at === pixels) return;
+      ZKPresent.heap = HEAPU8.buffer;
+      ZKPresent.at = pixels;
+      ZKPresent.view = HEAPU8.subarray(pixels, pixels + 640 * 480 * 4);
+      if (ZKPresent.context) {
+        ZKPresent.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, 640 * 480 * 4),
+                                        640, 480);
+      }
+    },
+
+    drawGL: function(pixels) {
+      var gl = ZKPresent.gl, canvas = ZKPresent.canvas;
+      if (ZKPresent.lost) return;
+      if (canvas.width !== ZKPresent.width || canvas.height !== ZKPresent.height) {
+        canvas.width = ZKPresent.width;
+        canvas.height = ZKPresent.height;
+      }
+      // Sharp where the picture is scaled a whole number of times (within
+      // 1 %, as the page's layout rounds), filtered otherwise.
+      var scale = canvas.width / 640;
+      var filter = Math.abs(scale - Math.round(scale)) < 0.01 && scale >= 0.99 ? gl.NEAREST
+                                                                               : gl.LINEAR;
+      if (filter !== ZKPresent.filter) {
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
+        ZKPresent.filter = filter;
+      }
+      ZKPresent.views(pixels);
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE,
+                       ZKPresent.view);
+      gl.viewport(0, 0, canvas.width, canvas.height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
+
+    // After a resize or a restored context, while the game may be held.
+    showAgain: function() {
+      if (ZKPresent.gl && ZKPresent.last) ZKPresent.drawGL(ZKPresent.last);
+    },
+  },
+
+  // 1 through WebGL, 2 through a 2D canvas, 0 if the page has no canvas to
+  // show the picture on.
+  zk_present_start__deps: ['$ZKPresent'],
+  zk_present_start: function() {
+    var canvas = Module['canvas'];
+    if (!canvas || !canvas.getContext) return 0;
+    ZKPresent.canvas = canvas;
+    ZKPresent.heap = null;
+    ZKPresent.last = 0;
+    if (ZKPresent.gl || ZKPresent.context) return ZKPresent.gl ? 1 : 2;
+    // ?present=2d or ?present=webgl in the page's address asks for one, to
+    // compare them.
+    var asked = (/[?&]present=(2d|webgl)(&|$)/.exec(location.search) || [])[1];
+    if (asked === 'webgl' || (asked !== '2d' && !ZKPresent.software()))
+      ZKPresent.gl = ZKPresent.startGL(canvas, asked !== 'webgl');
+    if (ZKPresent.gl) return 1;
+    ZKPresent.context = canvas.getContext('2d', {alpha: false});
+    return ZKPresent.context ? 2 : 0;
+  },
+
+  // Shows a picture: through WebGL, the canvas's own words; through the 2D
+  // canvas, the RGBA bytes the kit made of them.
+  zk_present__deps: ['$ZKPresent'],
+  zk_present: function(pixels) {
+    if (ZKPresent.gl) {
+      ZKPresent.last = pixels;
+      ZKPresent.drawGL(pixels);
+    } else if (ZKPresent.context) {
+      ZKPresent.views(pixels);
+      ZKPresent.context.putImageData(ZKPresent.image, 0, 0);
+    }
+  },
+});

@@ -1,0 +1,92 @@
+"""The page's present: the picture through WebGL is the 2D canvas's picture,
+pixel for pixel, sharp where it is scaled a whole number of times, back after
+the GPU was taken away; without a GPU the page keeps to the 2D canvas.
+
+    /usr/bin/python3 -m unittest present_test     (from tests/web)
+
+with the variables that run.sh sets (harness.py).
+"""
+
+import base64
+import unittest
+
+import harness
+from harness import PageCase
+from png import read_png
+
+# The canvas at 640 x 480 CSS pixels whatever the page's layout makes of it,
+# so that the screenshot holds the game's picture as it is.
+ONE_TO_ONE = ("document.addEventListener('DOMContentLoaded', () => {"
+              " const s = document.createElement('style');"
+              " s.textContent = '#screen { width: 640px !important; height: 480px !important; }';"
+              " document.head.appendChild(s); });")
+
+# Frame 400 of the snow spell: the boss, a few hundred bullets, the boards' text.
+FRAMES = 400
+
+
+class ThePresent(PageCase):
+    def played(self, present, scale=1):
+        """A page that played the snow spell to FRAMES and shows its last
+        picture through `present` (webgl, 2d, or the page's own choice)."""
+        page = self.open(width=800, height=700, scale=scale)
+        page.on_new_document(ONE_TO_ONE)
+        query = f"?input=scripts/stage5.txt&seed=1&invincible=1&frames={FRAMES}"
+        if present:
+            query += f"&present={present}"
+        page.goto(harness.server.base + query)
+        page.wait_for("document.getElementById('result').textContent", timeout=120)
+        return page
+
+    def picture(self, page):
+        box = page.evaluate("(() => { const r = document.getElementById('screen')"
+                            ".getBoundingClientRect(); return [r.x, r.y]; })()")
+        shot = page.send("Page.captureScreenshot", format="png",
+                         clip=dict(x=box[0], y=box[1], width=640, height=480, scale=1))
+        return read_png(base64.b64decode(shot["data"]))
+
+    def way(self, page):
+        return [line for line in page.lines if line.startswith("zanverk: showing")]
+
+    def assert_same(self, got, want):
+        self.assertEqual(got[:2], want[:2])
+        differ = sum(a != b for row_a, row_b in zip(got[2], want[2]) for a, b in zip(row_a, row_b))
+        self.assertEqual(differ, 0, "pixels that differ")
+
+    def test_webgl_shows_the_2d_canvas_picture_pixel_for_pixel(self):
+        flat = self.played("2d")
+        gl = self.played("webgl")
+        self.assertEqual(self.way(flat), ["zanverk: showing the picture on a 2D canvas"])
+        self.assertEqual(self.way(gl), ["zanverk: showing the picture through WebGL"])
+        self.assert_same(self.picture(gl), self.picture(flat))
+        self.assertEqual(flat.errors + gl.errors, [])
+
+    def test_webgl_keeps_pixels_sharp_at_twice_the_size(self):
+        _, _, one = self.picture(self.played("webgl"))
+        width, height, two = self.picture(self.played("webgl", scale=2))
+        self.assertEqual((width, height), (1280, 960))
+        differ = sum(two[y][x] != one[y // 2][x // 2] for y in range(960) for x in range(1280))
+        self.assertEqual(differ, 0, "device pixels that are not their game pixel")
+
+    def test_the_picture_comes_back_after_the_gpu_is_lost(self):
+        page = self.played("webgl")
+        before = self.picture(page)
+        page.evaluate("""new Promise((done) => {
+            const c = document.getElementById('screen');
+            const lose = c.getContext('webgl').getExtension('WEBGL_lose_context');
+            c.addEventListener('webglcontextlost', () => setTimeout(() => lose.restoreContext(), 50));
+            c.addEventListener('webglcontextrestored', () => setTimeout(done, 200));
+            lose.loseContext();
+          })""")
+        self.assert_same(self.picture(page), before)
+        self.assertEqual(page.errors, [])
+
+    def test_without_a_gpu_the_page_keeps_to_the_2d_canvas(self):
+        # The tests' Chromium runs with its GPU off: its WebGL is SwiftShader,
+        # which the page declines.
+        page = self.played(None)
+        self.assertEqual(self.way(page), ["zanverk: showing the picture on a 2D canvas"])
+
+
+if __name__ == "__main__":
+    unittest.main()
