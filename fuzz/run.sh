@@ -2,7 +2,10 @@
 # Runs the kit's media fuzzer for a bounded time on a corpus seeded from the
 # generated assets and a few handmade files.
 #
-#   fuzz/run.sh BUILD_FUZZ SECONDS
+#   fuzz/run.sh BUILD_FUZZ SECONDS [DAT]
+#
+# The seeds come from the generated assets in DAT (default BUILD_FUZZ/dat:
+# build the target zanverk_assets there, or name another build's dat/).
 #
 # The corpus grows in BUILD_FUZZ/fuzz-corpus from run to run; a crashing
 # input lands in BUILD_FUZZ/fuzz-crashes/ and fails the run. Prints the
@@ -11,6 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
+dat=$(cd "${3:-$build/dat}" && pwd)
 corpus=$build/fuzz-corpus
 crashes=$build/fuzz-crashes
 mkdir -p "$corpus" "$crashes"
@@ -24,7 +28,7 @@ max_len=8193
 # 10 x 10 cells, 2 sound), the rest is the file: the generated assets that
 # fit whole, the first 8 KiB of the music (an MP3 plays from any frame), and
 # handmade files.
-python3 - "$build/dat" "$corpus" "$max_len" <<'PY'
+python3 - "$dat" "$corpus" "$max_len" <<'PY'
 import os, struct, subprocess, sys, zlib
 dat, corpus, max_len = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1
 def seed(name, pick, data):

@@ -7,8 +7,9 @@
 # play     building the game and its data, and running it (scripts/play.sh,
 #          scripts/package-deb.sh)
 # package  what cpack needs for the .deb, beyond play
-# test     what the tests, the sanitizer and fuzz builds and the format check
-#          add to play and package (scripts/test.sh)
+# test     what the tests, the sanitizer and fuzz builds, the format check and
+#          the package's check add to play and package (scripts/test.sh), and
+#          the compiler cache (ccache) that every build then goes through
 # web      the web page's build and its browser tests, beyond play
 #          (scripts/web.sh; tests/web/run.sh drives Chromium from Debian's
 #          Python, whose standard library is all it needs)
@@ -25,7 +26,8 @@ test=(
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
-    appstream desktop-file-utils
+    appstream desktop-file-utils lintian
+    ccache
 )
 web=(emscripten libstb-dev python3-fonttools chromium)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The memory of one long game: zanverk-sim plays all nine spells in turn with
+# The memory of one long game: zanverk-sim plays every spell in turn with
 # random but seeded input (tests/robustness/random_input.py, "tour"),
 # invincible, and reports its resident memory every EVERY frames. Prints the
 # curve (frames, MB) and judges it: the peak of the second half may pass the

@@ -20,13 +20,11 @@ esac
 build=${ZANVERK_PLAY_BUILD:-build-play}
 
 scripts/deps.sh play
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=OFF \
-    -DZANVERK_BENCH=OFF -DZANVERK_SANITIZE=OFF -DZANVERK_FUZZ=OFF "${launcher[@]}"
-# The game, its data and the replay runner (see the README's replays).
-cmake --build "$build" -j"$(nproc)" --target zanverk zanverk-sim
+# The play preset (CMakePresets.json) builds the game, its data and the
+# replay runner (see the README's replays), and nothing that needs the
+# tests' packages.
+cmake --preset play -B "$build"
+cmake --build "$build" -j"$(nproc)"
 [ "$start" = 1 ] || exit 0
 # The game reads ./dat from the folder it starts in.
 cd "$build" && exec ./zanverk

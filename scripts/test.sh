@@ -1,58 +1,89 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs every test twice: a normal
-# build and one with AddressSanitizer and UndefinedBehaviorSanitizer. Then
-# checks that the play build, from a clean folder, starts with all its data,
-# fuzzes the kit's loaders for a minute, and builds the web page and runs it
-# in headless Chromium.
+# The test command: installs what is missing, then runs every check, step by
+# step, each with its time as it ends and all of them at the end:
 #
-# Each build has a folder of its own and sets every option, so no earlier
-# build (scripts/play.sh's build-play/ included) changes what is tested.
+#   packages   scripts/deps.sh: what the builds and the tests need
+#   format     clang-format over the sources
+#   build      the tests preset (build/): the game, the tools, the tests, the benchmarks
+#   tests      every test of build/, the game on the null kit among them
+#   sanitizer  the sanitizer preset (build-asan/): AddressSanitizer and
+#              UndefinedBehaviorSanitizer over the tests that run the game's code
+#   play       what scripts/play.sh makes from a clean folder (build-play-check/):
+#              every file of the catalogue beside the game, a title without a
+#              "cannot load" line
+#   package    scripts/package-deb.sh (build-deb/), and the .deb checked by
+#              lintian: no error or warning, each tag left overridden with
+#              its reason (packaging/lintian-overrides)
+#   fuzz       the kit's image and sound loaders under libFuzzer for a minute
+#              (build-fuzz/, clang)
+#   web        scripts/web.sh (build-web/), and the page in headless Chromium
+#              against build/'s runner
+#
+# Every build has a folder and a preset of its own (CMakePresets.json) that
+# sets every option, so no earlier build (scripts/play.sh's build-play/
+# included) changes what is tested. The compiler cache (ccache) keeps what
+# was compiled for the next run; docs/testing.md has the steps' times.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh play package test
-jobs=$(nproc)
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache
-    -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-# A ctest that finds no tests fails: a build without them must not pass.
-run_ctest() { ctest --no-tests=error --output-on-failure -j"$jobs" "$@"; }
+CMAKE_BUILD_PARALLEL_LEVEL=$(nproc)
+CTEST_PARALLEL_LEVEL=$(nproc)
+export CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL
 
-echo "== format"
-scripts/format-check.sh
+times=()
+# step NAME COMMAND...: runs the command, then prints and keeps its time.
+step() {
+    local name=$1 start=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    local took=$((SECONDS - start))
+    times+=("$(printf '| %s | %d:%02d |' "$name" $((took / 60)) $((took % 60)))")
+    echo "-- $name: $((took / 60)) min $((took % 60)) s (load $(cut -d' ' -f1 /proc/loadavg))"
+}
 
-echo "== build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=ON -DZANVERK_BENCH=ON \
-    -DZANVERK_SANITIZE=OFF -DZANVERK_FUZZ=OFF "${launcher[@]}"
-cmake --build build -j"$jobs"
-echo "== tests"
-run_ctest --test-dir build
+build_tests() {
+    cmake --preset tests
+    cmake --build --preset tests
+}
+sanitizer() {
+    cmake --preset sanitizer
+    cmake --build --preset sanitizer
+    ctest --preset sanitizer
+}
+play_check() {
+    rm -rf build-play-check
+    ZANVERK_PLAY_BUILD=build-play-check scripts/play.sh --build-only
+    tests/install/play_build_test.sh build-play-check build-play-check/shots
+}
+package() {
+    scripts/package-deb.sh
+    lintian --allow-root --fail-on error,warning --display-info build-deb/zanverk_*.deb
+}
+fuzz() {
+    cmake --preset fuzz
+    cmake --build --preset fuzz
+    # Seeded from the data the tests' build generated.
+    fuzz/run.sh build-fuzz "${ZANVERK_FUZZ_SECONDS:-60}" build/dat
+}
+web() {
+    # The page takes its data from the play check's folder.
+    ZANVERK_PLAY_BUILD=build-play-check scripts/web.sh
+    tests/web/run.sh build
+}
 
-echo "== sanitizer build"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZANVERK_TESTS=ON -DZANVERK_BENCH=OFF \
-    -DZANVERK_SANITIZE=ON -DZANVERK_FUZZ=OFF "${launcher[@]}"
-cmake --build build-asan -j"$jobs"
-echo "== sanitizer tests"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
-    run_ctest --test-dir build-asan -LE no_asan
+step packages scripts/deps.sh play package test web
+step format scripts/format-check.sh
+step build build_tests
+step tests ctest --preset tests
+step sanitizer sanitizer
+step play play_check
+step package package
+step fuzz fuzz
+step web web
 
-echo "== play build"
-# What scripts/play.sh makes from a clean folder: every file of the
-# catalogue beside the game, and a title without a "cannot load" line.
-rm -rf build-play-check
-ZANVERK_PLAY_BUILD=build-play-check scripts/play.sh --build-only
-tests/install/play_build_test.sh build-play-check build-play-check/shots
-
-echo "== fuzz"
-# The kit's image and sound loaders under libFuzzer for a minute (clang).
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DZANVERK_FUZZ=ON -DZANVERK_TESTS=OFF -DZANVERK_BENCH=OFF \
-    -DZANVERK_SANITIZE=OFF "${launcher[@]}"
-cmake --build build-fuzz -j"$jobs" --target zanverk_fuzz_media zanverk_assets
-fuzz/run.sh build-fuzz "${ZANVERK_FUZZ_SECONDS:-60}"
-
-echo "== web"
-# The game for the browser into build-web/, and the page in headless
-# Chromium against the runner built above.
-scripts/web.sh
-tests/web/run.sh build
+echo "== every step passed (load $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "| step | min:s |"
+echo "|---|---|"
+printf '%s\n' "${times[@]}"
+printf '| all | %d:%02d |\n' $((SECONDS / 60)) $((SECONDS % 60))
+if command -v ccache >/dev/null; then ccache --show-stats | grep -iE 'hits|misses' || true; fi

@@ -7,8 +7,9 @@
 #   scripts/web.sh --serve    the same, then serve it on http://127.0.0.1:8000/
 #   scripts/web.sh --zip      the same, then pack it as build-web-cache/zanverk-web.zip
 #
-# Everything compiled on the way (the assets' generator, the game for the web)
-# stays in build-web-cache/, so a second build only compiles what changed.
+# The data comes from the play build (build-play/, or ZANVERK_PLAY_BUILD):
+# its generator cannot run in a browser. The game for the web is compiled in
+# build-web-cache/, so a second build only compiles what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,30 +39,26 @@ scripts/deps.sh play web
 # Debian's emcc finds its JavaScript modules (acorn) only on Debian's path,
 # which a node installed elsewhere does not search.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
 jobs=$(nproc)
+native=${ZANVERK_PLAY_BUILD:-build-play}
 
 echo "== assets"
-cmake -S . -B "$cache/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZANVERK_TESTS=OFF \
-    -DZANVERK_BENCH=OFF -DZANVERK_SANITIZE=OFF -DZANVERK_FUZZ=OFF "${launcher[@]}" >/dev/null
-cmake --build "$cache/native" -j"$jobs" --target zanverk_assets
+cmake --preset play -B "$native" >/dev/null
+cmake --build "$native" -j"$jobs" --target zanverk_assets
 
 echo "== game"
-emcmake cmake -S web -B "$cache/wasm" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
-cmake --build "$cache/wasm" -j"$jobs"
+emcmake cmake --preset web >/dev/null
+cmake --build --preset web -j"$jobs"
 
 echo "== page"
 rm -rf "$site"
 mkdir -p "$site/fonts"
 cp web/index.html "$site/"
-cp "$cache/native/icons/64x64/apps/zanverk.png" "$site/icon.png"
-"$cache/native/zanverk-assetgen" --web-icons "$site/icons"
+cp "$native/icons/64x64/apps/zanverk.png" "$site/icon.png"
+"$native/zanverk-assetgen" --web-icons "$site/icons"
 cp web/manifest.webmanifest "$site/"
 cp "$cache/wasm/zanverk.js" "$cache/wasm/zanverk.wasm" "$site/"
-cp -r "$cache/native/dat" "$site/dat"
+cp -r "$native/dat" "$site/dat"
 rm -f "$site/dat/.assetgen-stamp"
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -70,6 +67,7 @@ cp web/fonts/README.txt "$site/fonts/"
 cp /usr/share/doc/fonts-rocknroll/copyright "$site/fonts/LICENSE-pop.txt"
 cp /usr/share/doc/fonts-ipafont-gothic/copyright "$site/fonts/LICENSE-gothic.txt"
 cp LICENSE "$site/LICENSE.txt"
+cp src/platform/maths/COPYRIGHT "$site/LICENSE-maths.txt"
 # What the page loads before the game starts.
 (cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
 # The service worker keeps every file of this build, in a cache named by a

@@ -55,9 +55,14 @@ TEST_F(ScreensMenus, CursorsActOnFirstTenthFifteenthFrameOfAHoldAndWrap) {
          STATE_SPELL_SELECT,
          &spell_cursor,
          KEY_DOWN,
-         8,
+         SPELL_COUNT - 1,
          {0, 1, 2, 3, 4}},
-        {"spell up from the top", STATE_SPELL_SELECT, &spell_cursor, KEY_UP, 0, {8, 7, 6, 5, 4}},
+        {"spell up from the top",
+         STATE_SPELL_SELECT,
+         &spell_cursor,
+         KEY_UP,
+         0,
+         {SPELL_COUNT - 1, SPELL_COUNT - 2, SPELL_COUNT - 3, SPELL_COUNT - 4, SPELL_COUNT - 5}},
     };
     const std::vector<int> acting_frames = {1, 10, 15, 20, 25};
     for (const repeat_case& c : cases) {

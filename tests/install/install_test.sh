@@ -29,7 +29,8 @@ for f in bin/zanverk lib/zanverk/zanverk; do
 done
 for f in share/zanverk/dat/img/board/bg.jpg share/zanverk/dat/se/shape-a.mp3 \
     share/zanverk/fonts/zanverk-fonts.conf share/applications/zanverk.desktop \
-    share/metainfo/io.github.zanverk.zanverk.metainfo.xml share/doc/zanverk/LICENSE; do
+    share/metainfo/io.github.zanverk.zanverk.metainfo.xml share/doc/zanverk/LICENSE \
+    share/doc/zanverk/LICENSE.maths share/doc/zanverk/copyright share/man/man6/zanverk.6.gz; do
     [ -s "$prefix/$f" ] || fail "$f is missing"
 done
 # Build leftovers must not ship.

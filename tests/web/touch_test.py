@@ -77,7 +77,7 @@ def settled(page, frames=20):
 
 class TouchPlay(PageCase):
     def start_game(self, spell, stand_ins=False):
-        """From the title to a game of `spell` (1 to 9) by taps alone."""
+        """From the title to a game of `spell` (from 1) by taps alone."""
         page = self.open(None, **PHONE)
         if stand_ins:
             page.on_new_document(STAND_INS)

@@ -15,7 +15,9 @@ uint64_t percentile(const std::vector<uint64_t>& sorted, int percent) {
 }
 
 std::string spread(const char* name, std::vector<uint64_t> ns) {
-    if (ns.empty()) return "\"" + std::string(name) + "\": null";
+    // Built front to back: "..." + std::string inserts at the front, which
+    // GCC 12 at -O3 warns about (-Wrestrict) inside the standard library.
+    if (ns.empty()) return std::string("\"") + name + "\": null";
     std::sort(ns.begin(), ns.end());
     auto ms = [](uint64_t v) { return static_cast<double>(v) / 1e6; };
     char text[128];

@@ -56,7 +56,12 @@ void recording_writer::hash(int frame, uint64_t hash) {
 void recording_writer::flush_hashes() {
     if (batch_.empty()) return;
     std::string text = "hashes " + std::to_string(batch_from_);
-    for (uint64_t hash : batch_) text += " " + hash_hex(hash);
+    // Two appends: " " + a std::string would insert at its front, which GCC 12
+    // at -O3 warns about (-Wrestrict) inside the standard library.
+    for (uint64_t hash : batch_) {
+        text += ' ';
+        text += hash_hex(hash);
+    }
     line(text);
     batch_.clear();
 }

@@ -24,7 +24,10 @@ static std::string escaped(const std::string& text, size_t max, bool ascii_only)
 }
 
 std::string quoted(const std::string& text, size_t max) {
-    std::string out = "'" + escaped(text, max, true);
+    // Appended in place: "'" + a std::string makes GCC 12 at -O3 warn
+    // (-Wrestrict) about a copy inside the standard library.
+    std::string out = "'";
+    out += escaped(text, max, true);
     if (text.size() > max) return out + "...' (" + std::to_string(text.size()) + " bytes)";
     return out + "'";
 }
