@@ -6,9 +6,13 @@
 #   web  the page's program for a browser; configure it through emcmake
 #        (scripts/web.sh does: emcmake cmake --preset web). Its data comes
 #        from a desktop build's generator, which cannot run in a browser.
+#   test the game's code on the test kit (tests/kit/) and the headless
+#        driver alone, with no SDL and no data: what the cross builds of
+#        tests/cross/run.sh make for other processors and compilers
 #
-# A kit lives in src/platform/NAME/ and adds the library zanverk_kit_NAME.
-set(ZANVERK_PLATFORMS sdl web)
+# A kit lives in src/platform/NAME/ and adds the library zanverk_kit_NAME
+# (the test kit, in tests/kit/, is the unit tests').
+set(ZANVERK_PLATFORMS sdl web test)
 if(EMSCRIPTEN)
   set(default_platform web)
 else()

@@ -27,7 +27,7 @@ test=(
     xvfb xauth xdotool x11-utils imagemagick python3
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils lintian
-    ccache
+    ccache g++-aarch64-linux-gnu qemu-user
 )
 web=(emscripten libstb-dev python3-fonttools chromium)
 

@@ -6,6 +6,9 @@
 #   format     clang-format over the sources
 #   build      the tests preset (build/): the game, the tools, the tests, the benchmarks
 #   tests      every test of build/, the game on the null kit among them
+#   cross      the game's code built for x86-64 with FMA, for aarch64 (run
+#              under qemu) and with clang plays the whole-game scripts to the
+#              normal build's hashes (tests/cross/run.sh, build-cross/)
 #   sanitizer  the sanitizer preset (build-asan/): AddressSanitizer and
 #              UndefinedBehaviorSanitizer over the tests that run the game's code
 #   play       what scripts/play.sh makes from a clean folder (build-play-check/):
@@ -75,6 +78,7 @@ step packages scripts/deps.sh play package test web
 step format scripts/format-check.sh
 step build build_tests
 step tests ctest --preset tests
+step cross tests/cross/run.sh build
 step sanitizer sanitizer
 step play play_check
 step package package

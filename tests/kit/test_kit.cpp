@@ -22,14 +22,17 @@ std::string tk_font_face;
 static int next_handle;
 static std::map<int, std::string> handle_paths;
 static std::map<int, int> sound_playing;
-static uint64_t rng_state;
+
+bool tk_log_calls = true;
 
 static void record(const char* op, std::vector<double> args = {}, std::string text = "") {
+    if (!tk_log_calls) return;
     tk_log.push_back({tk_frame, op, std::move(args), std::move(text)});
 }
 
 void tk_reset() {
     tk_log.clear();
+    tk_log_calls = true;
     tk_frame = 0;
     memset(tk_keys, 0, sizeof tk_keys);
     tk_pad = 0;
@@ -264,25 +267,13 @@ int inp_pad(int pad) {
     return tk_pad;
 }
 
-// ---- Random numbers: splitmix64, uniform by rejection.
+// ---- For the frame driver
 
-static uint64_t next_random() {
-    uint64_t z = (rng_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
+void kit_override_input(int enabled, const unsigned char keys[256], int pad) {
+    if (!enabled) return;
+    memcpy(tk_keys, keys, sizeof tk_keys);
+    tk_pad = pad;
 }
-
-void kit_seed(uint64_t seed) {
-    rng_state = seed;
-}
-
-int rand_upto(int n) {
-    if (n <= 0) return 0;
-    uint64_t range = (uint64_t)n + 1;
-    uint64_t limit = UINT64_MAX - UINT64_MAX % range;
-    uint64_t r;
-    do r = next_random();
-    while (r >= limit);
-    return (int)(r % range);
+uint64_t kit_draw_ns() {
+    return 0;
 }

@@ -19,6 +19,8 @@ struct tk_call {
 
 extern std::vector<tk_call> tk_log;  // every call since tk_reset
 extern int tk_frame;                 // sys_present calls since tk_reset
+// false: nothing is logged (a whole game's run would fill the memory).
+extern bool tk_log_calls;
 
 // Scripted input: what inp_keyboard and inp_pad report.
 extern unsigned char tk_keys[256];
@@ -42,7 +44,11 @@ void tk_set_sound_playing(int handle, int playing);
 extern int tk_font_size, tk_font_thickness, tk_font_type;
 extern std::string tk_font_face;
 
-// Back to a fresh kit: log, input, results, handles and seed (1).
+// The tool services the replay library's frame driver calls, so that a
+// script can be played on this kit (tools/headless): kit_override_input sets
+// tk_keys and tk_pad, and kit_draw_ns is always 0.
+
+// Back to a fresh kit: log (on), input, results, handles and seed (1).
 void tk_reset();
 
 // The recorded calls of one operation, in order.

@@ -205,6 +205,24 @@ TEST(SoundPiece, PlaysWhatIsDecodedAndWaitsForTheRest) {
     EXPECT_EQ(out[0], 501) << "and goes on";
 }
 
+// Music asked for in a frame is heard from the next frame's picture: until
+// then its voice is silent and keeps its place at the first sample.
+TEST(SoundPiece, AHeldVoiceWaitsAtItsStart) {
+    std::vector<int16_t> samples{7, 8, 9};
+    zk::Piece piece;
+    piece.samples = reinterpret_cast<const Uint8*>(samples.data());
+    piece.ready = 3 * 2;
+    piece.whole = true;
+    piece.voices[0] = zk::Voice{0, true, true, 1};
+    std::vector<int16_t> out(4, 0);
+    zk::mix_piece(piece, reinterpret_cast<Uint8*>(out.data()), 8, AUDIO_S16SYS);
+    EXPECT_EQ(out, std::vector<int16_t>(4, 0));
+    EXPECT_EQ(piece.voices[0].at, 0u);
+    piece.voices[0].held = 0;
+    zk::mix_piece(piece, reinterpret_cast<Uint8*>(out.data()), 8, AUDIO_S16SYS);
+    EXPECT_EQ(out, (std::vector<int16_t>{7, 8, 9, 7}));
+}
+
 TEST(Sound, BadHandlesAndFilesGiveMinusOne) {
     for (int handle : {-1, 4096}) {
         EXPECT_EQ(snd_is_playing(handle), -1);

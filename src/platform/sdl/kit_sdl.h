@@ -31,6 +31,9 @@ void sound_stop();
 // Takes over the sounds whose decode has finished (all of them, waiting,
 // if `wait`): once a frame, so that music asked for meanwhile starts.
 void settle_sounds(bool wait);
+// A frame's picture is shown: music asked for in the frame before is heard
+// from now.
+void sounds_frame_shown();
 void input_start();
 void input_stop();
 void input_event(const SDL_Event& event);

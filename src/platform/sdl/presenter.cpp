@@ -237,6 +237,7 @@ int sys_present() {
             surface_show(shown);
     }
     pacing_shown(now_ns());
+    sounds_frame_shown();
     canvas_swap();
     core.shown_any = true;
     core.frame++;

@@ -32,7 +32,7 @@ namespace zk {
 void mix_piece(Piece& piece, Uint8* stream, int len, Uint16 format) {
     for (Voice& v : piece.voices) {
         int done = 0;
-        while (v.on && done < len) {
+        while (v.on && v.held == 0 && done < len) {
             Uint32 end = piece.ready.load(std::memory_order_acquire);
             if (v.at >= end) {
                 if (!piece.whole) break;
@@ -313,6 +313,13 @@ void sound_stop() {
     audio_open = false;
 }
 
+void sounds_frame_shown() {
+    std::lock_guard<std::mutex> lock(voices_lock);
+    for (auto& piece : pieces)
+        for (Voice& v : piece->voices)
+            if (v.held > 0) v.held--;
+}
+
 }  // namespace zk
 
 using namespace zk;
@@ -399,7 +406,12 @@ int snd_set_volume(int volume, int handle) {
 }
 
 // A long sound plays from its beginning as far as it is decoded, and waits
-// there for the rest; until it is whole it counts as playing.
+// there for the rest; until it is whole it counts as playing. It is heard
+// from the picture of the frame after the one that asked for it: the game
+// asks for a screen's music in the frame that switches to the screen, whose
+// picture is still the one before, so the music starts with the screen's
+// first picture (the title's, after the loading), however slowly a loaded
+// machine draws it.
 int snd_play(int handle, int type, int /*from_start*/) {
     Sound* s = ready_at(handle);
     if (!s) return -1;
@@ -411,7 +423,7 @@ int snd_play(int handle, int type, int /*from_start*/) {
     if (s->piece) {
         if (s->decoding) s->decoding->wanted.store(true);
         std::lock_guard<std::mutex> lock(voices_lock);
-        s->piece->voices[buffer] = Voice{0, true, loop};
+        s->piece->voices[buffer] = Voice{0, true, loop, core.up ? 2 : 0};
         return 0;
     }
     int channel = s->first_channel + buffer;

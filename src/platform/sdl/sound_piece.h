@@ -14,6 +14,9 @@ constexpr int most_buffers = 16;
 struct Voice {
     Uint32 at = 0;  // bytes played
     bool on = false, loop = false;
+    // The frames still to be shown before it is heard: silent, at its start,
+    // until then.
+    int held = 0;
 };
 
 struct Piece {
@@ -28,7 +31,8 @@ struct Piece {
 
 // Mixes `len` bytes of each voice that plays into `stream`, at the device's
 // `format`. A voice that has caught up with the decoder waits, silent; one
-// at the end of the whole piece stops, or starts again if it loops.
+// at the end of the whole piece stops, or starts again if it loops. A held
+// voice waits, silent, where it is.
 void mix_piece(Piece& piece, Uint8* stream, int len, Uint16 format);
 
 }  // namespace zk
