@@ -116,7 +116,7 @@ TEST_F(BossTest, SpellEndsWhenHitPointsOrTimeRunOut) {
 }
 
 TEST_F(BossTest, SpellIndexOutsideTheTableRunsNoSpell) {
-    for (int spell : {-1, 9, 1000}) {
+    for (int spell : {-1, SPELL_COUNT, 1000}) {
         SCOPED_TRACE(spell);
         SetUp();
         start_spell_at(0);

@@ -300,9 +300,9 @@ TEST_F(ScreensMenus, ChoosingASpellStartsAGameOfFifteenThousand) {
         int cursor, extra_key, chosen;
     } cases[] = {
         {0, 0, 0},
-        {8, 0, 8},
-        {3, KEY_UP, 2},    // the move of the same frame counts
-        {8, KEY_DOWN, 0},  // and wraps
+        {SPELL_COUNT - 1, 0, SPELL_COUNT - 1},
+        {3, KEY_UP, 2},                  // the move of the same frame counts
+        {SPELL_COUNT - 1, KEY_DOWN, 0},  // and wraps
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "cursor " << c.cursor << " key " << c.extra_key);
