@@ -11,7 +11,7 @@
 #   The kits: platform/NAME/ for any NAME but the shared folders below. A kit
 #   includes no other kit's headers.
 #   platform/common: what the kits share (the fronts, the key table).
-#   platform/canvas: the kits' software picture, on media and the kit's
+#   platform/canvas: the kits' software picture, on media, os and the kit's
 #   contract headers (platform/kit.h, platform/kit_impl.h).
 #   platform/media: the files' checks and decoding, on the system alone.
 #   platform/os and platform/maths at the bottom.
@@ -33,7 +33,7 @@ grep -rn '^#include "' core input screens field boss platform | awk -F'"' '
         may["platform/os"] = "^platform/os/"
         may["platform/maths"] = "^platform/maths/"
         may["platform/media"] = "^platform/(media|os)/"
-        may["platform/canvas"] = "^(platform/(canvas|media)/|" contract "$)"
+        may["platform/canvas"] = "^(platform/(canvas|media|os)/|" contract "$)"
         may["platform/common"] = "^(platform/(common|canvas|media|os)/|" contract "$)"
         may["platform"] = "^(platform/media/|" contract "$)"
     }

@@ -25,17 +25,17 @@ void data_folder_start() {
     std::string program = os_program_folder();
     if (!program.empty() && has_data(program)) {
         root = program;
-        std::fprintf(stderr,
-                     "zanverk: no dat/ in the current folder (%s); reading the game's data from "
-                     "%sdat, beside the program\n",
-                     os_current_folder().c_str(), root.c_str());
+        kit_log(
+            "no dat/ in the current folder (%s); reading the game's data from "
+            "%sdat, beside the program",
+            os_current_folder().c_str(), root.c_str());
         return;
     }
-    std::fprintf(stderr,
-                 "zanverk: the game's data folder dat/ is neither in the current folder (%s) nor "
-                 "beside the program (%s), so it runs without pictures and sounds; start it "
-                 "with scripts/play.sh from the source folder, or as zanverk once installed\n",
-                 os_current_folder().c_str(), program.empty() ? "unknown" : program.c_str());
+    kit_log(
+        "the game's data folder dat/ is neither in the current folder (%s) nor "
+        "beside the program (%s), so it runs without pictures and sounds; start it "
+        "with scripts/play.sh from the source folder, or as zanverk once installed",
+        os_current_folder().c_str(), program.empty() ? "unknown" : program.c_str());
 }
 
 std::string data_path(const char* path) {

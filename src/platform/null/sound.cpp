@@ -9,6 +9,7 @@
 #include "platform/kit_impl.h"
 #include "platform/media/sound_file.h"
 #include "platform/null/kit_null.h"
+#include "platform/os/os.h"
 
 namespace zk {
 
@@ -46,8 +47,7 @@ int snd_load(const char* path, int /*buffers*/, int /*flag*/) {
     if (!kit_up || !path ||
         !read_sound_within_budget(data_path(path).c_str(), null_format, decoded_in_all, bytes,
                                   decoded, why)) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)",
-                     why.c_str());
+        kit_log("cannot load sound %s: %s", path ? path : "(null)", why.c_str());
         return -1;
     }
     decoded_in_all += decoded;

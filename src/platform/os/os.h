@@ -1,6 +1,7 @@
 // The operating system, as the kits and their shared parts use it: a clock,
 // a sleep, opening a file without being held by it, the folders the data is
-// looked for in, and whether there is a graphics device. os_posix.cpp is
+// looked for in, whether there is a graphics device, and where the kits'
+// messages go. os_posix.cpp is
 // Linux's and any POSIX system's; a port to another system replaces that one
 // file. Nothing else under src/platform calls the system directly.
 #pragma once
@@ -10,6 +11,14 @@
 #include <string>
 
 namespace zk {
+
+// ---- Messages ----
+
+// One line for the player or whoever runs the game, printf-style, with no
+// newline: "zanverk: " and the line on the standard error here; a port
+// sends it where its system keeps such lines. Every message of the kits and
+// their shared parts goes through this.
+[[gnu::format(printf, 1, 2)]] void kit_log(const char* format, ...);
 
 // ---- Time ----
 

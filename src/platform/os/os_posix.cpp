@@ -7,11 +7,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/os/os.h"
 
 namespace zk {
+
+void kit_log(const char* format, ...) {
+    // Held whole, so that a line from another thread cannot cut into it.
+    flockfile(stderr);
+    std::fputs("zanverk: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    funlockfile(stderr);
+}
 
 namespace {
 

@@ -65,7 +65,7 @@ int weight_of(int thickness) {
 }
 
 void say_once(const std::string& note) {
-    if (said.insert(note).second) std::fprintf(stderr, "zanverk: %s\n", note.c_str());
+    if (said.insert(note).second) kit_log("%s", note.c_str());
 }
 
 // fontconfig resolves a relative path against its own configuration folder,
@@ -88,7 +88,7 @@ void load_aliases() {
             return;
         }
     }
-    std::fprintf(stderr, "zanverk: fonts/zanverk-fonts.conf not found; using built-in faces\n");
+    kit_log("fonts/zanverk-fonts.conf not found; using built-in faces");
 }
 
 bool same_family(FcPattern* font, const std::string& name) {
@@ -277,7 +277,7 @@ TTF_Font* open_face(const FontFile& f, int size) {
 bool fonts_start() {
     if (!ttf_up) {
         if (TTF_Init() != 0) {
-            std::fprintf(stderr, "zanverk: cannot start SDL_ttf: %s\n", TTF_GetError());
+            kit_log("cannot start SDL_ttf: %s", TTF_GetError());
             return false;
         }
         ttf_up = true;
