@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ BENCHMARK(BM_SdlSoftwareRenderCopyExF)->Arg(0)->Arg(3000)->Arg(6000)->Unit(bench
 
 bool start() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDERDRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     kit_set_pacing(0);
     kit_set_hold_inactive(0);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace {
@@ -67,7 +67,7 @@ void sound(int pick) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDERDRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     kit_set_pacing(0);
     if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) {

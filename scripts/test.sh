@@ -5,7 +5,7 @@
 #   packages   scripts/deps.sh: what the builds and the tests need
 #   format     clang-format over the sources
 #   build      the tests preset (build/): the game, the tools, the tests, the benchmarks
-#   tests      every test of build/
+#   tests      every test of build/, the game on the null kit among them
 #   cross      the game's code built for x86-64 with FMA, for aarch64 (run
 #              under qemu) and with clang plays the whole-game scripts to the
 #              normal build's hashes (tests/cross/run.sh, build-cross/)

@@ -24,7 +24,7 @@
 #include "field/player.h"
 #include "platform/canvas/draw.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/kit_web.h"
 #include "replay/bench.h"

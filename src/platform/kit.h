@@ -1,9 +1,11 @@
 // The kit: every service the game takes from the platform, and nothing else.
 //
-// The game includes this header and no other platform header. Two
-// implementations exist and the link picks one: the SDL kit
-// (src/platform/sdl/) for the game and the runner, and the test kit
-// (tests/kit/) for unit tests. There is no dispatch at run time.
+// The game includes this header and no other platform header. Each kit
+// implements all of it, and the link picks one kit with no dispatch at run
+// time: the SDL kit for the desktop, the web kit for the page, the null kit
+// for headless runs, the test kit for unit tests. What a kit implements
+// beside these, and what it calls of the parts the kits share, is in
+// platform/kit_impl.h.
 //
 // Conventions: image and sound handles are ints; -1 is a failed load, and
 // drawing or playing -1 (or any handle the kit does not know) does nothing.
@@ -34,6 +36,8 @@ int sys_pump();
 int sys_present();
 
 // ---- Drawing --------------------------------------------------------------
+// The loads are called once, by the boot state's asset loader; the rest by
+// each frame's drawing, between gfx_clear and sys_present.
 
 // -2 selects the back buffer. Called once by the entry. Non-zero on failure.
 int gfx_set_draw_target(int target);
@@ -83,6 +87,7 @@ int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle,
                        int turn);
 
 // ---- Text -------------------------------------------------------------------
+// Called by each frame's drawing; the screens set the font before they draw.
 
 // The default font's size, thickness (0..9, mapped to weight), face and type.
 // At start 16, 6, the kit's own face, type 0. charset -1 is the system's.
@@ -107,6 +112,8 @@ int txt_width(const char* text, int length, int flag);
 int dbg_print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- Sound ------------------------------------------------------------------
+// snd_load and snd_set_volume are called once per sound by the boot state's
+// asset loader; the rest once a frame by the sound requests' update.
 
 // Loads a WAV or MP3 whole, with `buffers` play buffers (3). flag is -1.
 // A handle, or -1: a file that is not a whole WAV or MP3, has WAV format
@@ -128,6 +135,7 @@ int snd_is_playing(int handle);
 int snd_stop(int handle);
 
 // ---- Input ------------------------------------------------------------------
+// Each called once a frame, after sys_pump and gfx_clear.
 
 // Fills keys[k] with 1 while DirectInput scan code k is down, else 0.
 int inp_keyboard(char keys[256]);
@@ -137,6 +145,7 @@ int inp_keyboard(char keys[256]);
 int inp_pad(int pad);
 
 // ---- Random numbers -----------------------------------------------------------
+// Called by the game's routines any time during a frame's update.
 
 // A uniform integer 0..n inclusive.
 int rand_upto(int n);

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <set>
 
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "test_field_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@ sim=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 build=$(cd "$2" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export SDL_VIDEODRIVER=offscreen SDL_RENDERDRIVER=software SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 fail() {
     echo "FAIL: $*" >&2
     exit 1

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 struct tk_call {
     int frame;                 // presents before this call

@@ -24,7 +24,7 @@
 #include "core/assets.h"
 #include "damage.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace fs = std::filesystem;
 
@@ -111,7 +111,7 @@ bool plays(int handle) {
 // nothing), "mixed" or "shares handles".
 int load_check() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_RENDERDRIVER", "software", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     kit_set_pacing(0);
     if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) return 1;

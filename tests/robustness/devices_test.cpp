@@ -24,7 +24,7 @@
 #include "core/frame.h"
 #include "platform/canvas/canvas.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 #include "replay/state_hash.h"
@@ -60,7 +60,7 @@ report play(const device_run& run) {
         close(pipe_fd[0]);
         if (chdir(DAT_PARENT) != 0) _exit(1);
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDERDRIVER", "software", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         run.before_start();
         kit_seed(3);

@@ -20,7 +20,7 @@ cd "$build"
 # unloads keep a few bytes a sanitizer build cannot name; leaks are the
 # headless scenarios' business, so they are not checked here.
 on_display() {
-    env -u SDL_VIDEODRIVER -u SDL_RENDERDRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
+    env -u SDL_VIDEODRIVER -u SDL_RENDER_DRIVER SDL_AUDIODRIVER=dummy \
         SDL_FRAMEBUFFER_ACCELERATION=0 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$@"
 }

@@ -30,7 +30,7 @@
 #include "field/player.h"
 #include "input/buttons.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ class EnemyScene : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDERDRIVER", "software", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
         kit_seed(1);

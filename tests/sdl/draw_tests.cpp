@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "support.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 #include "support.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "support.h"
 
 namespace {
@@ -28,7 +28,7 @@ class KitRun : public testing::Environment {
 int main(int argc, char** argv) {
     // Started by hand, the tests still run unseen and silent.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_RENDERDRIVER", "software", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     testing::AddGlobalTestEnvironment(new KitRun);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "support.h"
 
 namespace {

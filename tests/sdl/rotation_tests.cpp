@@ -8,7 +8,7 @@
 
 #include "platform/canvas/rotate.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 #include "support.h"
 

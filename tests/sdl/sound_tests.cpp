@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/media/sound_file.h"
 #include "platform/sdl/sound_decode.h"
 #include "platform/sdl/sound_piece.h"

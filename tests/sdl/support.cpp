@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 std::string temp_path(const std::string& name) {
     static const std::string dir = [] {

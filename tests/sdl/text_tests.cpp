@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/fonts.h"
 #include "support.h"
 

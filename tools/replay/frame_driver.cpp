@@ -4,7 +4,7 @@
 
 #include "core/frame.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 

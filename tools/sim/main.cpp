@@ -19,7 +19,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "replay/bench.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
@@ -141,7 +141,7 @@ void finish_cut_short() {
 bool start_kit(const recorded_options& started, bool live) {
     if (!live) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_RENDERDRIVER", "software", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The offscreen window's own surface needs no GL: without this SDL
         // loads EGL and Mesa for it, which costs start-up time and leaks.

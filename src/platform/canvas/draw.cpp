@@ -15,7 +15,7 @@
 #include "platform/canvas/paint.h"
 #include "platform/canvas/rotate.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 
@@ -116,8 +116,10 @@ void set_rotation_cache(bool enabled) {
     rotation_cache_on = enabled;
 }
 
-void fill_back_buffer(uint32_t rgb) {
-    canvas_fill(rgb);
+void opaque_copy(const uint32_t* picture, std::vector<uint32_t>& out) {
+    out.assign(picture, picture + size_t(screen_w) * screen_h);
+    // The picture is opaque whatever alpha the blending left behind.
+    for (uint32_t& p : out) p |= 0xff000000u;
 }
 
 }  // namespace zk
@@ -126,6 +128,13 @@ using namespace zk;
 
 uint64_t kit_draw_ns() {
     return draw_ns_total;
+}
+
+const uint32_t* kit_back_buffer() {
+    static std::vector<uint32_t> read_back;
+    if (!up) return nullptr;
+    opaque_copy(canvas_drawing(), read_back);
+    return read_back.data();
 }
 
 int gfx_set_draw_target(int target) {

@@ -1,20 +1,23 @@
-// The drawing's lifetime, its clock, and the seams the kits' tests use.
-// The gfx_ operations of kit.h themselves are defined here (draw.cpp and
-// images.cpp) for every kit that draws on the shared canvas.
+// The drawing's clock and the seams the kits' tests use. The gfx_
+// operations of kit.h themselves are defined here (draw.cpp and images.cpp)
+// for every kit that draws on the shared canvas; its lifetime, draw_start
+// and draw_stop, is part of the kit's contract (platform/kit_impl.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/canvas/canvas.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 
-// Called by the kit's sys_init once its window is up, and by sys_end: until
-// the one and after the other every gfx_ operation fails. Stopping forgets
-// every image with its pixel copies and turned cells.
-bool draw_start();
-void draw_stop();
+// Between draw_start and draw_stop.
 bool drawing_up();
+
+// A copy of a whole picture (canvas_drawing or canvas_shown) with every
+// pixel's alpha 255.
+void opaque_copy(const uint32_t* picture, std::vector<uint32_t>& out);
 
 // Counts the time spent in the drawing operations into kit_draw_ns; nested
 // clocks count once. Off, kit_draw_ns stands still and a draw reads no clock:
@@ -37,7 +40,5 @@ class DrawClock {
 // The cache of pre-turned small images; on by default. Off, every turned draw
 // samples its source pixel by pixel.
 void set_rotation_cache(bool enabled);
-// Fills the picture being drawn with one colour (0xRRGGBB).
-void fill_back_buffer(uint32_t rgb);
 
 }  // namespace zk

@@ -5,11 +5,12 @@
 #include <new>
 #include <string>
 
-#include "platform/canvas/decode.h"
 #include "platform/canvas/draw.h"
 #include "platform/kit.h"
+#include "platform/kit_impl.h"
 #include "platform/media/image_file.h"
 #include "platform/media/media_file.h"
+#include "platform/os/os.h"
 
 namespace zk {
 
@@ -25,7 +26,7 @@ constexpr int first_handle = 1;
 
 // Allocates nothing: it also says that memory ran out.
 void refuse(const char* path, const char* why) {
-    std::fprintf(stderr, "zanverk: cannot load image %s: %s\n", path ? path : "(null)", why);
+    kit_log("cannot load image %s: %s", path ? path : "(null)", why);
 }
 
 std::string over_store(uint64_t more) {
@@ -107,9 +108,8 @@ int load_cells(const char* name, int count, int across, int down, int w, int h, 
             h = sheet.h;
         }
         if (int64_t(across) * w > sheet.w || int64_t(down) * h > sheet.h) {
-            std::fprintf(stderr,
-                         "zanverk: image %s (%d x %d) is smaller than %d x %d cells of %d x %d\n",
-                         path, sheet.w, sheet.h, across, down, w, h);
+            kit_log("image %s (%d x %d) is smaller than %d x %d cells of %d x %d", path, sheet.w,
+                    sheet.h, across, down, w, h);
             return -1;
         }
         int kept = keep_sheet(sheet, count);

@@ -1,9 +1,10 @@
-#include "platform/common/input_front.h"
-
+// The input operations of kit.h over each kit's own devices
+// (read_device_keys and read_device_pad of platform/kit_impl.h), and the
+// override through which the runner and the page's test mode play scripts.
 #include <cstring>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 

@@ -1,12 +1,10 @@
 // rand_upto: xoshiro256** (Blackman and Vigna, 2018), seeded through
 // splitmix64 so that any 64-bit seed, 0 included, gives a good state.
-#include "platform/common/random.h"
-
 #include <chrono>
 #include <cstdint>
 
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 

@@ -1,5 +1,7 @@
-#include "platform/common/text_front.h"
-
+// The text operations of kit.h over each kit's own rasteriser
+// (render_text and the rest of platform/kit_impl.h): the font the game has
+// set, the cache of rendered texts, formatting, and the debug log drawn over
+// the picture.
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "platform/canvas/draw.h"
 #include "platform/canvas/paint.h"
 #include "platform/kit.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 

@@ -1,10 +1,10 @@
 // Decoding image files for the shared canvas, on SDL_image.
-#include "platform/canvas/decode.h"
-
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+
+#include "platform/kit_impl.h"
 
 namespace zk {
 

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <fontconfig/fontconfig.h>
-#include <limits.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +11,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include "platform/os/os.h"
 
 namespace zk {
 
@@ -66,33 +65,30 @@ int weight_of(int thickness) {
 }
 
 void say_once(const std::string& note) {
-    if (said.insert(note).second) std::fprintf(stderr, "zanverk: %s\n", note.c_str());
+    if (said.insert(note).second) kit_log("%s", note.c_str());
 }
 
 // fontconfig resolves a relative path against its own configuration folder,
 // not the current one, and reads a missing file as an empty one: hand it an
 // absolute path of a file that is there.
 bool load_alias_file(const std::string& path) {
-    char absolute[PATH_MAX];
-    if (access(path.c_str(), R_OK) != 0 || !realpath(path.c_str(), absolute)) return false;
-    return FcConfigParseAndLoad(FcConfigGetCurrent(), (const FcChar8*)absolute, FcTrue);
+    std::string absolute = os_readable_absolute(path);
+    if (absolute.empty()) return false;
+    return FcConfigParseAndLoad(FcConfigGetCurrent(), (const FcChar8*)absolute.c_str(), FcTrue);
 }
 
 void load_aliases() {
     if (aliases_in && aliases_in == FcConfigGetCurrent()) return;
     aliases_in = nullptr;
-    std::string beside_program;
-    if (char* base = SDL_GetBasePath()) {
-        beside_program = std::string(base) + "fonts/zanverk-fonts.conf";
-        SDL_free(base);
-    }
+    std::string program = os_program_folder();
+    std::string beside_program = program.empty() ? "" : program + "fonts/zanverk-fonts.conf";
     for (const std::string& path : {beside_program, std::string("fonts/zanverk-fonts.conf")}) {
         if (!path.empty() && load_alias_file(path)) {
             aliases_in = FcConfigGetCurrent();
             return;
         }
     }
-    std::fprintf(stderr, "zanverk: fonts/zanverk-fonts.conf not found; using built-in faces\n");
+    kit_log("fonts/zanverk-fonts.conf not found; using built-in faces");
 }
 
 bool same_family(FcPattern* font, const std::string& name) {
@@ -281,7 +277,7 @@ TTF_Font* open_face(const FontFile& f, int size) {
 bool fonts_start() {
     if (!ttf_up) {
         if (TTF_Init() != 0) {
-            std::fprintf(stderr, "zanverk: cannot start SDL_ttf: %s\n", TTF_GetError());
+            kit_log("cannot start SDL_ttf: %s", TTF_GetError());
             return false;
         }
         ttf_up = true;

@@ -5,14 +5,15 @@
 
 #include <string>
 
+#include "platform/kit_impl.h"
+
 namespace zk {
 
 // The kit's own face: a plain Japanese gothic.
 constexpr const char* default_face = "IPAGothic";
 
-// Starts SDL_ttf and fontconfig and loads the game's face aliases.
-bool fonts_start();
-void fonts_stop();
+// fonts_start (platform/kit_impl.h) starts SDL_ttf and fontconfig and loads
+// the game's face aliases.
 
 // The face (empty: the kit's own) at a pixel size and a thickness 0..9, its
 // glyphs grown by `outline` pixels for edges. Null if no font could be opened.

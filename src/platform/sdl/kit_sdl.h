@@ -24,9 +24,8 @@ struct Core {
 };
 extern Core core;
 
-// Lifetimes of the parts, in the order sys_init starts them (the drawing's,
-// draw_start and draw_stop, are the shared canvas's: platform/canvas/draw.h;
-// the text's, text_start and text_stop: platform/common/text_front.h).
+// Lifetimes of the kit's own parts, in the order sys_init starts them
+// between the shared parts' (platform/kit_impl.h).
 void sound_start();
 void sound_stop();
 // Takes over the sounds whose decode has finished (all of them, waiting,
@@ -38,7 +37,6 @@ void sounds_frame_shown();
 void input_start();
 void input_stop();
 void input_event(const SDL_Event& event);
-void random_start();
 
 // The presenter (presenter.cpp): presenter_start picks how the picture is
 // shown once the window is open (false if it cannot be shown at all);
@@ -60,12 +58,10 @@ void pacing_shown(int64_t t);
 // "zanverk: what: SDL's error" on stderr.
 void sdl_fail(const char* what);
 
-// text_draw_log and text_frame_done: platform/common/text_front.h.
-
 // ---- Seams for the kit's tests and benchmarks ----
 
 // How the next sys_init shows the picture: its own choice (a GPU renderer
-// where there is a GPU, else the window's surface; SDL_RENDERDRIVER names a
+// where there is a GPU, else the window's surface; SDL_RENDER_DRIVER names a
 // renderer to use), the window's surface whatever the environment says, or
 // the GPU renderer tried even without a GPU device (it is then judged by its
 // GL renderer string).
@@ -75,8 +71,6 @@ void set_presenter(PresenterChoice choice);
 bool presenting_by_renderer();
 // false keeps vsync off, so the kit's own limiter paces (set before sys_init).
 void set_vsync_allowed(bool allowed);
-// Whether the current run paces by vsync (after its probe) or by the limiter.
-bool pacing_by_vsync();
 // The DirectInput scan code inp_keyboard reports for an SDL scancode (0: none).
 int dik_from_scancode(SDL_Scancode scancode);
 // Stops and frees every sound, keeping the device open (handles play

@@ -3,12 +3,10 @@
 #include "platform/sdl/pacing.h"
 
 #include <SDL.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cerrno>
 
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
@@ -71,15 +69,6 @@ void pacing_shown(int64_t t) {
 void set_vsync_allowed(bool allowed) {
     vsync_allowed = allowed;
 }
-bool pacing_by_vsync() {
-    return pacing == Pacing::vsync || pacing == Pacing::probing_vsync;
-}
-
-int64_t now_ns() {
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
 
 int64_t Limiter::plan(int64_t t) {
     if (slot_ == 0 || t - slot_ > resync_ns) return slot_ = t;
@@ -97,12 +86,6 @@ void Limiter::shown_at(int64_t t) {
 
 void Limiter::wait() {
     sleep_until(plan(now_ns()));
-}
-
-void sleep_until(int64_t t) {
-    timespec due{time_t(t / 1'000'000'000), long(t % 1'000'000'000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
-    }
 }
 
 bool median_is_60hz(std::vector<int64_t> intervals) {

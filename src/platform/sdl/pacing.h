@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+// now_ns and sleep_until, the limiter's clock and sleep.
+#include "platform/os/os.h"
+
 namespace zk {
 
 constexpr int64_t frame_ns = 16'666'667;
-
-// CLOCK_MONOTONIC in nanoseconds.
-int64_t now_ns();
 
 // A limiter on a 60 Hz grid of slots, start + k * frame_ns: each frame is
 // shown in the first slot at or after the end of its work, and never in the
@@ -37,12 +37,6 @@ class Limiter {
   private:
     int64_t slot_ = 0;  // the slot of the frame planned last; 0: no grid yet
 };
-
-// Sleeps until now_ns() reads t, without spinning:
-// an absolute sleep wakes within a fraction of a millisecond on Linux, which
-// no unsynchronised window can show, and it never drifts (bench/pacing.cpp
-// measures how late it wakes).
-void sleep_until(int64_t t);
 
 // Decides whether vsync paces at 60 Hz by measuring the intervals between
 // presents, since the reported refresh rate is often 0 or wrong (Xvfb, remote

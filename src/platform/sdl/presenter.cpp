@@ -1,18 +1,17 @@
 // How the finished picture reaches the screen: the presenter's choice at
-// start (a GPU renderer, the renderer SDL_RENDERDRIVER names, or the
+// start (a GPU renderer, the renderer SDL_RENDER_DRIVER names, or the
 // window's own surface), and sys_present, which shows each frame at the time
 // the pacing sets.
 #include <SDL.h>
-#include <dirent.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
-#include "platform/common/text_front.h"
 #include "platform/kit.h"
+#include "platform/kit_impl.h"
+#include "platform/os/os.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/pacing.h"
 
@@ -44,21 +43,6 @@ bool software_rasteriser(const char* gl_renderer) {
     return false;
 }
 
-// Whether the machine has a graphics device a GPU renderer could run on: a
-// DRM render node, or NVIDIA's own device. Without one, SDL's accelerated
-// renderer would be a software rasteriser that takes a third of a second to
-// start and tens of MB, so it is not even tried.
-bool gpu_device_present() {
-    if (access("/dev/nvidia0", F_OK) == 0) return true;
-    DIR* dri = opendir("/dev/dri");
-    if (!dri) return false;
-    bool found = false;
-    while (dirent* e = readdir(dri))
-        if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
-    closedir(dri);
-    return found;
-}
-
 // The GL renderer string of an OpenGL renderer just created (its context is
 // current), or null for other renderers.
 const char* gl_renderer_name(SDL_Renderer* r) {
@@ -80,19 +64,19 @@ SDL_Renderer* open_asked_renderer(SDL_Window* window, const char* asked) {
     // copy and filter per frame; the window's own framebuffer is cheaper.
     if (SDL_strcasecmp(asked, "software") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, 0);
-    if (!r) sdl_fail("cannot start the renderer SDL_RENDERDRIVER names");
+    if (!r) sdl_fail("cannot start the renderer SDL_RENDER_DRIVER names");
     return r;
 }
 
 // Picks how the finished picture reaches the screen, and writes the line that
-// says so at start: SDL's renderer on a GPU (or the renderer SDL_RENDERDRIVER
+// says so at start: SDL's renderer on a GPU (or the renderer SDL_RENDER_DRIVER
 // names), else the window's own surface, which costs one copy (or one
 // scaling) per frame.
 void open_presenter() {
     presenter = Presenter::surface;
     core.renderer = nullptr;
-    // SDL_RENDERDRIVER is this kit's name for SDL's own SDL_RENDER_DRIVER.
-    const char* asked = std::getenv("SDL_RENDERDRIVER");
+    // SDL's own variable: a renderer asked for by name skips the GPU probe.
+    const char* asked = std::getenv("SDL_RENDER_DRIVER");
     if (asked && *asked && presenter_choice == PresenterChoice::automatic) {
         core.renderer = open_asked_renderer(core.window, asked);
         if (core.renderer) {
@@ -100,14 +84,17 @@ void open_presenter() {
             SDL_RendererInfo info{};
             SDL_GetRendererInfo(core.renderer, &info);
             std::snprintf(presenter_line, sizeof presenter_line,
-                          "showing the picture through SDL's %s renderer (SDL_RENDERDRIVER)",
+                          "showing the picture through SDL's %s renderer (SDL_RENDER_DRIVER)",
                           info.name);
             return;
         }
     }
     const char* why = presenter_choice == PresenterChoice::surface ? "as asked" : "no GPU found";
+    // Without a graphics device, SDL's accelerated renderer would be a
+    // software rasteriser that takes a third of a second to start and tens of
+    // MB, so it is not even tried.
     bool try_gpu = presenter_choice == PresenterChoice::try_gpu ||
-                   (presenter_choice == PresenterChoice::automatic && gpu_device_present());
+                   (presenter_choice == PresenterChoice::automatic && os_gpu_device_present());
     if (try_gpu) {
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         core.renderer = SDL_CreateRenderer(core.window, -1, SDL_RENDERER_ACCELERATED);

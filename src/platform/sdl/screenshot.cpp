@@ -1,5 +1,4 @@
-// The picture last shown, read back for the runner's screenshots and the
-// kit's pixel tests.
+// The picture last shown as a PNG, for the runner's screenshots.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -8,7 +7,8 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
-#include "platform/kit_tools.h"
+#include "platform/canvas/draw.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
 
 using namespace zk;
@@ -16,12 +16,6 @@ using namespace zk;
 namespace {
 
 std::vector<uint32_t> read_back;
-
-void read_picture(const uint32_t* picture) {
-    read_back.assign(picture, picture + size_t(screen_w) * screen_h);
-    // The picture is opaque whatever alpha the blending left behind.
-    for (uint32_t& p : read_back) p |= 0xff000000u;
-}
 
 // An SDL stream that appends to a byte vector: the picture is encoded in
 // memory, so that whoever writes it out can check every step through close.
@@ -50,7 +44,7 @@ Sint64 SDLCALL append_only_seek(SDL_RWops* rw, Sint64 offset, int whence) {
 int kit_shown_png(std::vector<unsigned char>& png) {
     png.clear();
     if (!core.up || !core.shown_any) return -1;
-    read_picture(canvas_shown());
+    opaque_copy(canvas_shown(), read_back);
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(read_back.data(), screen_w, screen_h, 32,
                                                         screen_w * 4, SDL_PIXELFORMAT_ARGB8888);
     SDL_RWops* rw = SDL_AllocRW();
@@ -77,10 +71,4 @@ int kit_save_shown_png(const char* path) {
     // A full disk may only tell at the flush of close.
     if (fclose(file) != 0) whole = false;
     return whole ? 0 : -1;
-}
-
-const uint32_t* kit_back_buffer() {
-    if (!core.up) return nullptr;
-    read_picture(canvas_drawing());
-    return read_back.data();
 }

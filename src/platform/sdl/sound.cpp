@@ -19,10 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/data_folder.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/media/sound_file.h"
-#include "platform/sdl/data_folder.h"
+#include "platform/os/os.h"
 #include "platform/sdl/kit_sdl.h"
 #include "platform/sdl/sound_decode.h"
 #include "platform/sdl/sound_piece.h"
@@ -110,7 +111,7 @@ bool worker_busy = false;
 
 // Allocates nothing: it also says that memory ran out.
 void refuse(const char* path, const char* why) {
-    std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)", why);
+    kit_log("cannot load sound %s: %s", path ? path : "(null)", why);
 }
 
 // Decodes the next piece of a long sound and shows it to its voices; true
@@ -265,13 +266,13 @@ void sound_start() {
     if (!audio_open) {
         // A machine without a sound device still plays: silently, on SDL's
         // dummy device, so every sound lasts as long as it would be heard.
-        std::fprintf(stderr, "zanverk: no sound device (%s); playing silently\n", Mix_GetError());
+        kit_log("no sound device (%s); playing silently", Mix_GetError());
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         audio_open = open_device();
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     }
     if (!audio_open) {
-        std::fprintf(stderr, "zanverk: no sound at all: %s\n", Mix_GetError());
+        kit_log("no sound at all: %s", Mix_GetError());
         return;
     }
     int rate = 0, channels = 0;

@@ -1,12 +1,12 @@
 // Pictures of texts for the kit's shared text front
-// (platform/common/text_front), on SDL_ttf and the faces fontconfig finds.
+// (platform/common/text_front.cpp), on SDL_ttf and the faces fontconfig finds.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <string>
 
 #include "platform/canvas/paint.h"
-#include "platform/common/text_front.h"
+#include "platform/kit_impl.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/kit_sdl.h"
 

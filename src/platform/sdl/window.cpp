@@ -8,17 +8,17 @@
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
-#include "platform/common/text_front.h"
+#include "platform/common/data_folder.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
-#include "platform/sdl/data_folder.h"
+#include "platform/kit_impl.h"
+#include "platform/os/os.h"
 #include "platform/sdl/kit_sdl.h"
 
 namespace zk {
 Core core;
 
 void sdl_fail(const char* what) {
-    std::fprintf(stderr, "zanverk: %s: %s\n", what, SDL_GetError());
+    kit_log("%s: %s", what, SDL_GetError());
 }
 }  // namespace zk
 
@@ -149,11 +149,11 @@ int sys_init() {
         return -1;
     }
     if (invisible_driver_unasked()) {
-        std::fprintf(stderr,
-                     "zanverk: no display to open the window on (SDL offers only its \"%s\" "
-                     "driver); run it on a desktop, or set SDL_VIDEODRIVER=offscreen to run "
-                     "it unseen\n",
-                     SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        kit_log(
+            "no display to open the window on (SDL offers only its \"%s\" "
+            "driver); run it on a desktop, or set SDL_VIDEODRIVER=offscreen to run "
+            "it unseen",
+            SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
         SDL_Quit();
         return -1;
     }
@@ -187,7 +187,7 @@ int sys_init() {
     random_start();
     pacing_start();
     // After the kit's notes on missing data, which come first.
-    std::fprintf(stderr, "zanverk: %s\n", presenter_said());
+    kit_log("%s", presenter_said());
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // Decoding image files for the shared canvas, on stb_image; and where the
 // page keeps the files the game names.
-#include "platform/canvas/decode.h"
+#include "platform/kit_impl.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/os/os.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb_truetype.h>
@@ -45,7 +47,7 @@ bool load(Face& face, const char* file) {
               stbtt_InitFont(&face.info, face.bytes.data(),
                              stbtt_GetFontOffsetForIndex(face.bytes.data(), 0)) != 0;
     if (!face.ok) {
-        std::fprintf(stderr, "zanverk: cannot load the face %s; its texts are not drawn\n", file);
+        kit_log("cannot load the face %s; its texts are not drawn", file);
         return false;
     }
     stbtt_GetFontVMetrics(&face.info, &face.ascent, &face.descent, &face.gap);
@@ -101,8 +103,7 @@ Layout lay_out(Face& face, const TextStyle& style, const char* text, size_t leng
         if (c == '\n' || c == '\r') continue;
         int g = stbtt_FindGlyphIndex(&face.info, int(c));
         if (g == 0 && c != ' ' && face.missing_told.insert(c).second)
-            std::fprintf(stderr, "zanverk: the face %s has no glyph for U+%04X\n", face.file,
-                         unsigned(c));
+            kit_log("the face %s has no glyph for U+%04X", face.file, unsigned(c));
         if (previous) pen += stbtt_GetGlyphKernAdvance(&face.info, previous, g) * l.scale;
         int advance = 0, bearing = 0;
         stbtt_GetGlyphHMetrics(&face.info, g, &advance, &bearing);

@@ -2,7 +2,7 @@
 // stb_truetype.
 #pragma once
 
-#include "platform/common/text_front.h"
+#include "platform/kit_impl.h"
 
 namespace zk {
 
@@ -14,7 +14,7 @@ constexpr const char* gothic_face_file = "/fonts/gothic.ttf";
 bool fonts_start();
 void fonts_stop();
 
-// render_text, text_width and line_height of platform/common/text_front.h
-// are the page's, in fonts.cpp.
+// render_text, text_width and line_height of platform/kit_impl.h are the
+// page's, in fonts.cpp.
 
 }  // namespace zk

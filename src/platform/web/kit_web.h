@@ -12,13 +12,13 @@ namespace zk {
 extern bool kit_up;
 
 // Lifetimes of the parts, in the order sys_init starts them (the text's,
-// text_start and text_stop: platform/common/text_front.h).
+// text_start and text_stop: platform/kit_impl.h).
 void sound_start();
 void sound_stop();
 void input_start();
 void input_stop();
 
-// text_draw_log and text_frame_done: platform/common/text_front.h.
+// text_draw_log and text_frame_done: platform/kit_impl.h.
 
 // Whether sys_present puts every picture on the page (the default), or only
 // show_last_picture does (the test mode, which runs faster than any display).

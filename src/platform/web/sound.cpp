@@ -8,6 +8,7 @@
 #include "platform/kit.h"
 #include "platform/media/media_file.h"
 #include "platform/media/sound_file.h"
+#include "platform/os/os.h"
 #include "platform/web/kit_web.h"
 
 extern "C" {
@@ -60,8 +61,7 @@ int snd_load(const char* path, int buffers, int /*flag*/) {
     uint64_t decoded = 0;
     if (!kit_up || !path ||
         !read_sound_within_budget(path, browser_format, decoded_in_all, bytes, decoded, why)) {
-        std::fprintf(stderr, "zanverk: cannot load sound %s: %s\n", path ? path : "(null)",
-                     why.c_str());
+        kit_log("cannot load sound %s: %s", path ? path : "(null)", why.c_str());
         return -1;
     }
     int handle = zk_sound_load(bytes.data(), int(bytes.size()), std::clamp(buffers, 1, 16), path);

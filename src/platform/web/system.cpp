@@ -11,10 +11,8 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/draw.h"
-#include "platform/common/random.h"
-#include "platform/common/text_front.h"
 #include "platform/kit.h"
-#include "platform/kit_tools.h"
+#include "platform/kit_impl.h"
 #include "platform/web/kit_web.h"
 
 namespace zk {
@@ -33,7 +31,6 @@ uint64_t presents = 0;
 bool shown_any = false;
 bool page_every_frame = true;
 std::vector<uint32_t> page_pixels;  // RGBA bytes, as the canvas takes them
-std::vector<uint32_t> read_back;
 
 // The page's side (present.js): which way the picture goes to the canvas, and
 // the present itself.
@@ -129,14 +126,6 @@ int sys_present() {
     presents++;
     text_frame_done(presents);
     return 0;
-}
-
-const uint32_t* kit_back_buffer() {
-    if (!kit_up) return nullptr;
-    const uint32_t* picture = canvas_drawing();
-    read_back.assign(picture, picture + size_t(screen_w) * screen_h);
-    for (uint32_t& p : read_back) p |= 0xff000000u;
-    return read_back.data();
 }
 
 namespace zk {

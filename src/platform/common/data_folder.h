@@ -2,8 +2,6 @@
 // the game names its files, or else the folder of the program itself.
 #pragma once
 
-#include <string>
-
 namespace zk {
 
 // Chooses the folder once, at sys_init; says on stderr, in one line, when the
@@ -11,8 +9,8 @@ namespace zk {
 // looked and how to start the game.
 void data_folder_start();
 
-// The path to open for a file the game names ("./dat/img/..." or
-// "dat/img/..."): under the chosen folder. Other paths are left alone.
-std::string data_path(const char* path);
+// data_path (platform/kit_impl.h): the path to open for a file the game
+// names ("./dat/img/..." or "dat/img/..."), under the chosen folder. Other
+// paths are left alone.
 
 }  // namespace zk
