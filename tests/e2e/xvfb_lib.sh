@@ -1,12 +1,14 @@
 # Helpers for end-to-end tests of the real game under Xvfb. Sourced.
 
 # Starts Xvfb on a display it picks itself (-displayfd), so tests running at
-# the same time never race for one; sets DISPLAY and XVFB_PID.
+# the same time never race for one; sets DISPLAY and XVFB_PID. -noreset: by
+# default the server starts over when its last client leaves (our own
+# xdpyinfo below), and a program connecting in that moment is refused.
 start_xvfb() {
     local fifo n
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     n=$(timeout 10 head -n 1 "$fifo" || true)
     rm -f "$fifo"
