@@ -1,6 +1,11 @@
 #include "touch.h"
 
+#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
+#else
+// The game's tests drive the same controls natively.
+#define EMSCRIPTEN_KEEPALIVE
+#endif
 
 #include <cmath>
 #include <cstring>
