@@ -1,19 +1,31 @@
 # Helpers for end-to-end tests of the real game under Xvfb. Sourced.
 
+XVFB_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# Debian's own Python, whatever else is on PATH: the pictures need only its
+# standard library.
+XVFB_PYTHON=/usr/bin/python3
+[ -x "$XVFB_PYTHON" ] || XVFB_PYTHON=python3
+
 # Starts Xvfb on a display it picks itself (-displayfd), so tests running at
 # the same time never race for one; sets DISPLAY and XVFB_PID. -noreset: by
 # default the server starts over when its last client leaves (our own
 # xdpyinfo below), and a program connecting in that moment is refused.
+# -fbdir: the server keeps its screen in a file there (XVFB_SCREEN), which is
+# where the screenshots are taken from.
 start_xvfb() {
     local fifo n
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_DIR=$(mktemp -d)
+    XVFB_SCREEN=$XVFB_DIR/Xvfb_screen0
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -fbdir "$XVFB_DIR" \
+        3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     n=$(timeout 10 head -n 1 "$fifo" || true)
     rm -f "$fifo"
     if [ -z "$n" ]; then
         kill "$XVFB_PID" 2>/dev/null
+        rm -rf "$XVFB_DIR"
         echo "Xvfb did not start" >&2
         return 1
     fi
@@ -29,6 +41,8 @@ start_xvfb() {
 stop_xvfb() {
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null || true
+    [ -n "${XVFB_DIR:-}" ] && rm -rf "$XVFB_DIR"
+    return 0
 }
 
 # Waits until a window of this class exists; prints its id. The class, which
@@ -56,22 +70,28 @@ press() {
 }
 
 # Saves the game's window (WINDOW, its X id) or else the whole screen as a
-# PNG; a window's picture is in the game's own 640 x 480 coordinates. On a
-# loaded machine one import was seen to stall for a minute: it gets 10 s, and
-# the callers that wait look again.
-screenshot() { timeout 10 import -window "${WINDOW:-root}" "$1"; }
+# PNG; a window's picture is in the game's own 640 x 480 coordinates. The
+# window's place comes from the server; its pixels from the screen's file,
+# where no window manager's frame or other window covers it.
+screenshot() {
+    local place=()
+    if [ -n "${WINDOW:-}" ]; then
+        place=($(xwininfo -id "$WINDOW" 2>/dev/null | awk -F: '
+            /Absolute upper-left X/ { x = $2 } /Absolute upper-left Y/ { y = $2 }
+            /^ *Width/ { w = $2 } /^ *Height/ { h = $2 }
+            END { if (w != "") print x, y, w, h }'))
+        [ ${#place[@]} -eq 4 ] || return 1
+    fi
+    "$XVFB_PYTHON" "$XVFB_LIB_DIR/picture.py" grab "$XVFB_SCREEN" "$1" "${place[@]}"
+}
 
 # Counts pixels of a PNG close to an RGB colour, optionally only inside a
-# crop geometry such as 300x50+150+100:
+# crop geometry such as 300x50+150+100; 0 if there is no picture to count in
+# (a screenshot that failed; the callers that wait look again):
 # count_colour FILE R G B [TOLERANCE [GEOMETRY]]
 count_colour() {
-    local crop=()
-    [ -n "${6:-}" ] && crop=(-crop "$6" +repage)
-    convert "$1" "${crop[@]}" -depth 8 txt:- |
-        sed -n 's/^[0-9]*,[0-9]*: *(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
-        awk -v r="$2" -v g="$3" -v b="$4" -v t="${5:-24}" '
-            ($1 - r) ^ 2 <= t * t && ($2 - g) ^ 2 <= t * t && ($3 - b) ^ 2 <= t * t { n++ }
-            END { print n + 0 }'
+    "$XVFB_PYTHON" "$XVFB_LIB_DIR/picture.py" count "$1" "$2" "$3" "$4" "${5:-24}" ${6:+"$6"} ||
+        echo 0
 }
 
 # Takes screenshots until one has at least MIN pixels of a colour, for up to

@@ -38,7 +38,8 @@ leftovers=$(find "$prefix" -name '.assetgen-stamp')
 [ -z "$leftovers" ] || fail "stamp files installed: $leftovers"
 for n in 16 32 48 64 128 256; do
     icon=$prefix/share/icons/hicolor/${n}x$n/apps/zanverk.png
-    [ "$(identify -format '%wx%h' "$icon" 2>/dev/null)" = "${n}x$n" ] || fail "icon $icon is not ${n}x$n"
+    [ "$("$XVFB_PYTHON" "$here/../e2e/picture.py" size "$icon" 2>/dev/null)" = "${n}x$n" ] ||
+        fail "icon $icon is not ${n}x$n"
 done
 
 if command -v desktop-file-validate >/dev/null; then
