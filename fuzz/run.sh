@@ -28,9 +28,18 @@ max_len=8193
 # 10 x 10 cells, 2 sound), the rest is the file: the generated assets that
 # fit whole, the first 8 KiB of the music (an MP3 plays from any frame), and
 # handmade files.
-python3 - "$dat" "$corpus" "$max_len" <<'PY'
-import os, struct, subprocess, sys, zlib
-dat, corpus, max_len = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1
+# Small JPEGs of each layout the loader takes, from the generator that made
+# DAT, which sits beside it.
+jpegs=$(mktemp -d)
+trap 'rm -rf "$jpegs"' EXIT
+if [ -x "$dat/../zanverk-assetgen" ]; then
+    "$dat/../zanverk-assetgen" --jpeg-kinds "$jpegs"
+else
+    echo "fuzz: no zanverk-assetgen beside $dat; no JPEG seeds of each layout" >&2
+fi
+python3 - "$dat" "$corpus" "$max_len" "$jpegs" <<'PY'
+import os, struct, sys, zlib
+dat, corpus, max_len, jpegs = sys.argv[1], sys.argv[2], int(sys.argv[3]) - 1, sys.argv[4]
 def seed(name, pick, data):
     with open(os.path.join(corpus, "seed-" + name), "wb") as f:
         f.write(bytes([pick]) + data[:max_len])
@@ -48,15 +57,9 @@ for folder, _, files in os.walk(dat):
         else:
             seed(name, 0, data)
             seed("cells-" + name, 1 | 1 << 2 | 1 << 5, data)
-# Small JPEGs of each kind the decoder takes, if ImageMagick is there.
-for name, args in {"baseline": [], "progressive": ["-interlace", "Plane"],
-                   "grey": ["-colorspace", "Gray"], "subsampled": ["-sampling-factor", "2x2"]}.items():
-    try:
-        data = subprocess.run(["convert", "-size", "24x20", "gradient:red-blue", *args,
-                               "-quality", "70", "jpeg:-"], capture_output=True, check=True).stdout
-        seed("jpeg-" + name + ".jpg", 0, data)
-    except (OSError, subprocess.CalledProcessError):
-        pass
+for name in sorted(os.listdir(jpegs)):
+    with open(os.path.join(jpegs, name), "rb") as f:
+        seed(name, 0, f.read())
 def chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 def png(w, h, colour_type, depth, rows):

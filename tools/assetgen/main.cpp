@@ -6,6 +6,8 @@
 //   zanverk-assetgen --contact-sheet <outdir> <png>    all pictures on one sheet
 //   zanverk-assetgen --icons <outdir>                  write the desktop icons
 //   zanverk-assetgen --web-icons <outdir>              write the web page's icons
+//   zanverk-assetgen --jpeg-kinds <outdir>             small JPEGs of each layout the
+//                                                      game's loader takes (fuzz seeds)
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -131,19 +133,51 @@ int write_web_icons(const std::string& outdir) {
     return failures ? 1 : 0;
 }
 
+// A 24 x 20 red-to-blue gradient as <outdir>/jpeg-<kind>.jpg, one file for
+// each layout a JPEG decoder treats apart.
+int write_jpeg_kinds(const std::string& outdir) {
+    struct Kind {
+        const char* name;
+        JpegLayout layout;
+    };
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 24, 20);
+    cairo_t* cr = cairo_create(s);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 24, 0);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 1, 0, 0);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0, 0, 1);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(cr);
+    int failures = 0;
+    for (const Kind& kind :
+         {Kind{"baseline", {false, false, true}}, Kind{"progressive", {true, false, false}},
+          Kind{"grey", {false, true, false}}, Kind{"subsampled", {false, false, false}}}) {
+        std::string path = outdir + "/jpeg-" + kind.name + ".jpg";
+        if (!make_parent_dirs(path) || !write_jpeg(s, path, 70, kind.layout)) {
+            std::fprintf(stderr, "%s: could not write\n", path.c_str());
+            ++failures;
+        }
+    }
+    cairo_surface_destroy(s);
+    return failures ? 1 : 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--verify")) return verify_all(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "--contact-sheet"))
         return contact_sheet(argv[2], argv[3]);
     if (argc == 3 && !std::strcmp(argv[1], "--icons")) return write_icons(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "--web-icons")) return write_web_icons(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "--jpeg-kinds")) return write_jpeg_kinds(argv[2]);
     if (argc == 2 && argv[1][0] != '-') return generate_all(argv[1]);
     std::fprintf(stderr,
                  "usage: %s <outdir>\n"
                  "       %s --verify <outdir>\n"
                  "       %s --contact-sheet <outdir> <sheet.png>\n"
                  "       %s --icons <outdir>\n"
-                 "       %s --web-icons <outdir>\n",
-                 argv[0], argv[0], argv[0], argv[0], argv[0]);
+                 "       %s --web-icons <outdir>\n"
+                 "       %s --jpeg-kinds <outdir>\n",
+                 argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

@@ -24,7 +24,8 @@ bool write_png(cairo_surface_t* s, const std::string& path) {
     return cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool write_jpeg(cairo_surface_t* s, const std::string& path, int quality) {
+bool write_jpeg(cairo_surface_t* s, const std::string& path, int quality,
+                const JpegLayout& layout) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     cairo_surface_flush(s);
@@ -43,6 +44,9 @@ bool write_jpeg(cairo_surface_t* s, const std::string& path, int quality) {
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
     c.optimize_coding = TRUE;  // smaller, and still the same bytes every run
+    if (layout.grey) jpeg_set_colorspace(&c, JCS_GRAYSCALE);
+    if (layout.full_chroma) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+    if (layout.progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(size_t(w) * 3);
     while (c.next_scanline < c.image_height) {

@@ -11,7 +11,15 @@
 bool make_parent_dirs(const std::string& path);
 
 bool write_png(cairo_surface_t* s, const std::string& path);
-bool write_jpeg(cairo_surface_t* s, const std::string& path, int quality);
+// How a JPEG is laid out: the game's own pictures take the defaults
+// (baseline, colour, chroma halved both ways).
+struct JpegLayout {
+    bool progressive = false;
+    bool grey = false;
+    bool full_chroma = false;  // colour sampled at every pixel
+};
+bool write_jpeg(cairo_surface_t* s, const std::string& path, int quality,
+                const JpegLayout& layout = {});
 bool write_wav(const Sound& sound, const std::string& path);
 bool write_mp3(const Sound& sound, const std::string& path, int kbps);
 
