@@ -11,8 +11,9 @@
 #          the package's check add to play and package (scripts/test.sh), and
 #          the compiler cache (ccache) that every build then goes through
 # web      the web page's build and its browser tests, beyond play
-#          (scripts/web.sh; tests/web/run.sh drives Chromium from Debian's
-#          Python, whose standard library is all it needs)
+#          (scripts/web.sh, whose font cutter web/fonts.py and
+#          tests/web/run.sh, which drives Chromium, need only Debian's
+#          Python and its standard library)
 set -euo pipefail
 
 play=(
@@ -24,12 +25,12 @@ play=(
 package=(dpkg-dev file)
 test=(
     libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
-    xvfb xauth xdotool x11-utils imagemagick python3
+    xvfb xauth xdotool x11-utils python3
     clang libclang-rt-14-dev clang-format
     appstream desktop-file-utils lintian
     ccache g++-aarch64-linux-gnu qemu-user
 )
-web=(emscripten libstb-dev python3-fonttools chromium)
+web=(emscripten libstb-dev chromium)
 
 [ $# -eq 0 ] && set -- play
 wanted=()
