@@ -71,8 +71,10 @@ press() {
 
 # Saves the game's window (WINDOW, its X id) or else the whole screen as a
 # PNG; a window's picture is in the game's own 640 x 480 coordinates. The
-# window's place comes from the server; its pixels from the screen's file,
-# where no window manager's frame or other window covers it.
+# window's place comes from the server, its pixels from the screen's file (no
+# window manager runs, so nothing covers the window). The file is read while
+# the game draws: a picture may join two frames, which the checks, on texts
+# that stay for many frames, do not mind.
 screenshot() {
     local place=()
     if [ -n "${WINDOW:-}" ]; then
