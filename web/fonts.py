@@ -9,9 +9,10 @@ name. The plain gothic's licence asks that a changed font carry neither the
 original's name nor its file name, so the cut gothic is renamed.
 
 Only Python's standard library is needed. Glyph ids stay as they were: a
-glyph that is not used keeps its id with an empty outline, so every table
-that names glyphs by id (the substitutions and positionings, the vertical
-metrics) stays true without being rewritten. The glyphs kept are those of
+glyph that is not used keeps its id with an empty outline, so the tables
+that name glyphs by id (the substitutions and positionings) stay true
+without being rewritten; the price is the few bytes each glyph still takes
+in the tables of where outlines start (loca) and of widths (hmtx). The glyphs kept are those of
 the characters, .notdef, every glyph a substitution can turn them into (the
 page's own text in the pop face gets its "fi" ligature, as before) and the
 parts of composite glyphs.
