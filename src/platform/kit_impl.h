@@ -108,6 +108,9 @@ struct TextPicture {
     std::vector<uint32_t> px;
     int w = 0, h = 0;
     int left = 0, top = 0;
+    // Set by the text front: a number of its own for each text rendered, by
+    // which a GPU keeps the text's texture.
+    uint64_t serial = 0;
 };
 
 // For the text front: opens and closes the kit's faces (from text_start and

@@ -22,6 +22,7 @@ namespace zk {
 namespace {
 
 bool up = false;
+const DrawRoutes* routes = nullptr;
 bool clock_on = true;
 uint64_t draw_ns_total = 0;
 int clock_depth = 0;
@@ -81,6 +82,32 @@ int whole(double v) {
     return int(std::clamp(std::floor(v), -100000.0, 100000.0));
 }
 
+Quad plain_quad(const Image& image, int x, int y, bool mirror) {
+    float l = float(x), t = float(y), r = float(x + image.w), b = float(y + image.h);
+    float w = float(image.w);
+    return Quad{{l, r, l, r}, {t, t, b, b}, {mirror ? w : 0.0f, mirror ? 0.0f : w},
+                {0.0f, float(image.h)}};
+}
+
+// The cell and one pixel of its clear frame all round, turned clockwise by
+// `angle` about its centre, scaled, its centre at (x, y): the same mapping
+// as the canvas's, run forwards.
+Quad turned_quad(const Image& image, float x, float y, double scale, double angle, int turn) {
+    double c = std::cos(angle) * scale, n = std::sin(angle) * scale;
+    double w = image.w, h = image.h;
+    Quad q{};
+    for (int k = 0; k < 4; ++k) {
+        double du = (k & 1 ? w + 1 : -1.0) - w / 2, dv = (k & 2 ? h + 1 : -1.0) - h / 2;
+        q.x[k] = float(x + c * du - n * dv);
+        q.y[k] = float(y + n * du + c * dv);
+    }
+    q.u[0] = float(turn ? w + 1 : -1.0);
+    q.u[1] = float(turn ? -1.0 : w + 1);
+    q.v[0] = -1.0f;
+    q.v[1] = float(h + 1);
+    return q;
+}
+
 }  // namespace
 
 void set_draw_clock(bool on) {
@@ -108,6 +135,21 @@ void draw_stop() {
     up = false;
 }
 
+void set_draw_routes(const DrawRoutes* r) {
+    routes = r;
+}
+
+const DrawRoutes* draw_routes() {
+    return routes;
+}
+
+void draw_picture(const Source& source, uint64_t serial, int x, int y, const Ink& ink) {
+    if (routes)
+        routes->picture(source, serial, x, y, ink);
+    else
+        paint_plain(source, x, y, false, ink);
+}
+
 bool drawing_up() {
     return up;
 }
@@ -133,6 +175,7 @@ uint64_t kit_draw_ns() {
 const uint32_t* kit_back_buffer() {
     static std::vector<uint32_t> read_back;
     if (!up) return nullptr;
+    if (routes) return routes->back_buffer();
     opaque_copy(canvas_drawing(), read_back);
     return read_back.data();
 }
@@ -144,7 +187,10 @@ int gfx_set_draw_target(int target) {
 int gfx_clear() {
     DrawClock clock;
     if (!up) return -1;
-    canvas_fill(0);
+    if (routes)
+        routes->clear();
+    else
+        canvas_fill(0);
     return 0;
 }
 
@@ -175,6 +221,11 @@ int gfx_draw(int x, int y, int handle, int trans) {
     DrawClock clock;
     const Image* image = image_at(handle);
     if (!up || !image) return -1;
+    if (routes) {
+        routes->cell(*image, trans, plain_quad(*image, x, y, false), false, false,
+                     ink_now(trans != 0));
+        return 0;
+    }
     paint_plain(source_of(*image, trans), x, y, false, ink_now(trans != 0));
     return 0;
 }
@@ -183,6 +234,11 @@ int gfx_draw_mirrored(int x, int y, int handle, int trans) {
     DrawClock clock;
     const Image* image = image_at(handle);
     if (!up || !image) return -1;
+    if (routes) {
+        routes->cell(*image, trans, plain_quad(*image, x, y, true), false, false,
+                     ink_now(trans != 0));
+        return 0;
+    }
     paint_plain(source_of(*image, trans), x, y, true, ink_now(trans != 0));
     return 0;
 }
@@ -192,6 +248,15 @@ int gfx_draw_stretched(int x1, int y1, int x2, int y2, int handle, int trans) {
     const Image* image = image_at(handle);
     if (!up || !image) return -1;
     if (x1 == x2 || y1 == y2) return 0;
+    if (routes) {
+        // Corner for corner: a rectangle given right to left mirrors the cell.
+        Quad q{{float(x1), float(x2), float(x1), float(x2)},
+               {float(y1), float(y1), float(y2), float(y2)},
+               {0.0f, float(image->w)},
+               {0.0f, float(image->h)}};
+        routes->cell(*image, trans, q, draw_state.filter != 0, true, ink_now(trans != 0));
+        return 0;
+    }
     Source s = source_of(*image, trans);
     // A rectangle given right to left or bottom to top draws the image mirrored.
     double ku = double(s.w) / double(x2 - x1), kv = double(s.h) / double(y2 - y1);
@@ -220,6 +285,11 @@ int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle,
     // Turned cells fade out across their edge, so every turned draw honours
     // alpha whatever trans says.
     Ink ink = ink_now(true);
+    if (routes) {
+        routes->cell(*image, trans, turned_quad(*image, x, y, scale, angle, turn),
+                     draw_state.filter != 0, false, ink);
+        return 0;
+    }
     if (rotation_cache_on && scale == 1.0 && image->w <= cache_max_side &&
         image->h <= cache_max_side) {
         if (const Turned* t = turned(handle, *image, angle, trans, turn)) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/canvas/canvas.h"
+#include "platform/canvas/images.h"
+#include "platform/canvas/paint.h"
 #include "platform/kit_impl.h"
 
 namespace zk {
@@ -34,6 +36,44 @@ class DrawClock {
   private:
     uint64_t start_ = 0;
 };
+
+// ---- Drawing elsewhere ----
+
+// A kit whose picture is drawn on a GPU (the page, through WebGL) takes the
+// draws here instead of the canvas: each is one quad of a cell, in the
+// order the game draws them. The geometry is worked out here, the same for
+// every such kit.
+struct Quad {
+    // Where the corners land on the picture: top-left, top-right,
+    // bottom-left and bottom-right of the cell as it is stored.
+    float x[4], y[4];
+    // The cell's pixel coordinates at the quad's left and right edges (the
+    // left greater when mirrored) and at its top and bottom. A turned quad
+    // reaches one pixel past the cell all round, into its clear frame.
+    float u[2], v[2];
+};
+struct DrawRoutes {
+    void (*clear)();
+    // bilinear: the filter samples between pixels; clamp: samples past the
+    // cell's edge read the edge pixel (stretching) rather than clear.
+    void (*cell)(const Image& image, int trans, const Quad& quad, bool bilinear, bool clamp,
+                 const Ink& ink);
+    // A picture the caller keeps, drawn one to one with its top-left at
+    // (x, y); `serial` names its pixels (texts): another picture has another.
+    void (*picture)(const Source& source, uint64_t serial, int x, int y, const Ink& ink);
+    // A sheet just loaded (images.h), and every sheet forgotten.
+    void (*sheet_kept)(int sheet);
+    void (*forget)();
+    // kit_back_buffer's picture.
+    const uint32_t* (*back_buffer)();
+};
+// Null, the default, draws on the canvas. Set while drawing is down.
+void set_draw_routes(const DrawRoutes* routes);
+const DrawRoutes* draw_routes();
+
+// A picture the caller keeps (a text), one to one at (x, y), wherever the
+// draws go.
+void draw_picture(const Source& source, uint64_t serial, int x, int y, const Ink& ink);
 
 // ---- Seams for the kits' tests and benchmarks ----
 

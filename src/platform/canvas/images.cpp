@@ -1,6 +1,7 @@
 // Loading images within the kit's budgets and cutting them into cells.
 #include "platform/canvas/images.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -75,8 +76,8 @@ bool read_sheet(const char* path, Sheet& sheet, std::string& why) {
     return true;
 }
 
-int add_image(int sheet, int x, int y, int w, int h) {
-    images.push_back(Image{sheet, x, y, w, h});
+int add_image(int sheet, int x, int y, int w, int h, int bx, int by) {
+    images.push_back(Image{sheet, x, y, w, h, bx, by});
     return int(images.size()) - 1 + first_handle;
 }
 
@@ -112,9 +113,15 @@ int load_cells(const char* name, int count, int across, int down, int w, int h, 
                     sheet.h, across, down, w, h);
             return -1;
         }
+        sheet.across = across;
+        sheet.cells = count;
+        sheet.cell_w = w;
+        sheet.cell_h = h;
         int kept = keep_sheet(sheet, count);
         for (int i = 0; i < count; ++i)
-            handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h);
+            handles[i] = add_image(kept, (i % across) * w, (i / across) * h, w, h,
+                                   (i % across) * (w + 2) + 1, (i / across) * (h + 2) + 1);
+        if (const DrawRoutes* routes = draw_routes()) routes->sheet_kept(kept);
         return 0;
     } catch (const std::bad_alloc&) {
         refuse(name, "not enough memory to load it");
@@ -136,7 +143,31 @@ Source source_of(const Image& image, int trans) {
                   image.h};
 }
 
+const Sheet* sheet_at(int sheet) {
+    return sheet >= 0 && size_t(sheet) < sheets.size() ? &sheets[size_t(sheet)] : nullptr;
+}
+
+void bordered_cells(const Sheet& sheet, bool solid, std::vector<uint32_t>& out, int& w, int& h) {
+    int rows = (sheet.cells + sheet.across - 1) / sheet.across;
+    w = sheet.across * (sheet.cell_w + 2);
+    h = rows * (sheet.cell_h + 2);
+    out.assign(size_t(w) * size_t(h), 0);
+    const std::vector<uint32_t>& px = solid && !sheet.solid.empty() ? sheet.solid
+                                                                    : sheet.premultiplied;
+    for (int i = 0; i < sheet.cells; ++i) {
+        int cx = i % sheet.across, cy = i / sheet.across;
+        for (int y = 0; y < sheet.cell_h; ++y) {
+            const uint32_t* from = px.data() + size_t(cy * sheet.cell_h + y) * size_t(sheet.w) +
+                                   size_t(cx * sheet.cell_w);
+            uint32_t* to = out.data() + size_t(cy * (sheet.cell_h + 2) + 1 + y) * size_t(w) +
+                           size_t(cx * (sheet.cell_w + 2) + 1);
+            std::copy(from, from + sheet.cell_w, to);
+        }
+    }
+}
+
 void forget_images() {
+    if (const DrawRoutes* routes = draw_routes()) routes->forget();
     sheets.clear();
     sheets.shrink_to_fit();
     images.clear();

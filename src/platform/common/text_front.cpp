@@ -58,6 +58,8 @@ const TextPicture* rendered_text(const TextStyle& f, const char* text, unsigned 
     if (it == rendered.end()) {
         TextPicture picture = render_text(f, text, colour, edge);
         if (picture.px.empty()) return nullptr;
+        static uint64_t serials = 0;
+        picture.serial = ++serials;
         if (rendered.size() >= rendered_max) forget_oldest();
         it = rendered.emplace(key, Rendered{std::move(picture), 0}).first;
     }
@@ -73,8 +75,8 @@ int draw_text(const TextStyle& f, int x, int y, const char* text, unsigned colou
     try {
         const TextPicture* p = rendered_text(f, text, colour, edge);
         if (!p) return -1;
-        paint_plain(Source{p->px.data(), p->w, p->w, p->h}, x - p->left, y - p->top, false,
-                    ink_now(true));
+        draw_picture(Source{p->px.data(), p->w, p->w, p->h}, p->serial, x - p->left,
+                     y - p->top, ink_now(true));
         return 0;
     } catch (const std::bad_alloc&) {
         return -1;

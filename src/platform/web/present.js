@@ -29,12 +29,20 @@ mergeInto(LibraryManager.library, {
     width: 0,        // the canvas's drawing size wanted, in device pixels
     height: 0,
     last: 0,         // the picture last shown, to show again after a resize
+    picture: null,   // its texture
+    program: null,
+    words: null,
+    quad: null,
+    drawn: null,     // the texture drawn by the GPU (gpu.js), shown in place of the picture
+    restore: null,   // gpu.js's part of a restored context: false if it fails
 
     vertexSource: 'attribute vec2 corner; varying vec2 at;' +
         'void main() { at = vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5;' +
         ' gl_Position = vec4(corner, 0.0, 1.0); }',
-    fragmentSource: 'precision mediump float; uniform sampler2D picture; varying vec2 at;' +
-        'void main() { gl_FragColor = vec4(texture2D(picture, at).bgr, 1.0); }',
+    // The kit's words hold B, G, R in that order; the GPU's picture R, G, B.
+    fragmentSource: 'precision mediump float; uniform sampler2D picture; uniform float words;' +
+        'varying vec2 at; void main() { vec4 p = texture2D(picture, at);' +
+        ' gl_FragColor = vec4(mix(p.rgb, p.bgr, words), 1.0); }',
 
     // The program, quad and texture of a (new or restored) context; false if
     // any of them fails.
@@ -55,13 +63,17 @@ mergeInto(LibraryManager.library, {
       gl.linkProgram(program);
       if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
       gl.useProgram(program);
-      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+      ZKPresent.program = program;
+      ZKPresent.words = gl.getUniformLocation(program, 'words');
+      ZKPresent.quad = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, ZKPresent.quad);
       gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]),
                     gl.STATIC_DRAW);
       gl.enableVertexAttribArray(0);
       gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
       gl.activeTexture(gl.TEXTURE0);
-      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+      ZKPresent.picture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, ZKPresent.picture);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
       gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
       gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
@@ -70,6 +82,7 @@ mergeInto(LibraryManager.library, {
       gl.disable(gl.BLEND);
       gl.disable(gl.DEPTH_TEST);
       ZKPresent.filter = -1;
+      ZKPresent.drawn = null;
       return !gl.isContextLost() && gl.getError() === gl.NO_ERROR;
     },
 
@@ -111,6 +124,7 @@ mergeInto(LibraryManager.library, {
       });
       canvas.addEventListener('webglcontextrestored', function() {
         ZKPresent.lost = !ZKPresent.build(gl);
+        if (!ZKPresent.lost && ZKPresent.restore) ZKPresent.lost = !ZKPresent.restore(gl);
         ZKPresent.showAgain();
       });
       // The drawing size follows the canvas's size on the screen, in device
@@ -146,9 +160,12 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The CPU's picture at `pixels`, or with none the GPU's drawn picture.
     drawGL: function(pixels) {
       var gl = ZKPresent.gl, canvas = ZKPresent.canvas;
       if (ZKPresent.lost) return;
+      var texture = pixels ? ZKPresent.picture : ZKPresent.drawn;
+      if (!texture) return;
       if (canvas.width !== ZKPresent.width || canvas.height !== ZKPresent.height) {
         canvas.width = ZKPresent.width;
         canvas.height = ZKPresent.height;
@@ -158,21 +175,36 @@ mergeInto(LibraryManager.library, {
       var scale = canvas.width / 640;
       var filter = Math.abs(scale - Math.round(scale)) < 0.01 && scale >= 0.99 ? gl.NEAREST
                                                                                : gl.LINEAR;
+      if (ZKPresent.drawn) {
+        // The GPU's drawing left its own program, buffers, texture and blend.
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        gl.useProgram(ZKPresent.program);
+        gl.bindBuffer(gl.ARRAY_BUFFER, ZKPresent.quad);
+        gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+        gl.disableVertexAttribArray(1);
+        gl.disableVertexAttribArray(2);
+        gl.disable(gl.BLEND);
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        ZKPresent.filter = -1;
+      }
       if (filter !== ZKPresent.filter) {
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
         gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
         ZKPresent.filter = filter;
       }
-      ZKPresent.views(pixels);
-      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE,
-                       ZKPresent.view);
+      if (pixels) {
+        ZKPresent.views(pixels);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE,
+                         ZKPresent.view);
+      }
+      gl.uniform1f(ZKPresent.words, pixels ? 1 : 0);
       gl.viewport(0, 0, canvas.width, canvas.height);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
     },
 
     // After a resize or a restored context, while the game may be held.
     showAgain: function() {
-      if (ZKPresent.gl && ZKPresent.last) ZKPresent.drawGL(ZKPresent.last);
+      if (ZKPresent.gl && (ZKPresent.last || ZKPresent.drawn)) ZKPresent.drawGL(ZKPresent.last);
     },
   },
 

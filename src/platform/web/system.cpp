@@ -13,6 +13,7 @@
 #include "platform/canvas/draw.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
+#include "platform/web/gpu_draw.h"
 #include "platform/web/kit_web.h"
 
 namespace zk {
@@ -41,6 +42,9 @@ void zk_present(const uint32_t* pixels);
 
 enum { no_canvas = 0, through_webgl = 1, through_2d = 2 };
 int presenter = no_canvas;
+// The pictures are drawn by the GPU (gpu_draw.h); the last one stays shown
+// after sys_end.
+bool drawn_by_gpu = false;
 
 // 0xXXRRGGBB words are B, G, R, X in memory; a 2D canvas wants R, G, B, 255.
 void to_page(const uint32_t* picture) {
@@ -62,7 +66,9 @@ void to_page(const uint32_t* picture) {
 }
 
 void show(const uint32_t* picture) {
-    if (presenter == through_webgl) {
+    if (drawn_by_gpu) {
+        gpu_show_again();
+    } else if (presenter == through_webgl) {
         zk_present(picture);
     } else if (presenter == through_2d) {
         to_page(picture);
@@ -83,9 +89,14 @@ int sys_init() {
     int was = presenter;
     presenter = zk_present_start();
     if (presenter == no_canvas) return -1;
+    // Through WebGL the GPU draws the picture too, where it can.
+    bool gpu = presenter == through_webgl && gpu_draw_start();
+    drawn_by_gpu = gpu;
     if (presenter != was)
         std::printf("zanverk: showing the picture %s\n",
-                    presenter == through_webgl ? "through WebGL" : "on a 2D canvas");
+                    presenter == through_2d ? "on a 2D canvas"
+                    : gpu                   ? "through WebGL"
+                                            : "through WebGL, drawn on the processor");
     kit_up = true;
     presents = 0;
     shown_any = false;
@@ -102,6 +113,7 @@ int sys_end() {
     if (!kit_up) return 0;
     text_stop();
     draw_stop();
+    gpu_draw_stop();
     sound_stop();
     input_stop();
     kit_up = false;
@@ -119,7 +131,10 @@ int sys_present() {
     {
         DrawClock clock;
         text_draw_log();
-        if (page_every_frame) show(canvas_drawing());
+        if (gpu_drawing())
+            gpu_frame_end(page_every_frame);
+        else if (page_every_frame)
+            show(canvas_drawing());
     }
     canvas_swap();
     shown_any = true;
