@@ -285,13 +285,23 @@ int gfx_draw_rotated_f(float x, float y, double scale, double angle, int handle,
     // Turned cells fade out across their edge, so every turned draw honours
     // alpha whatever trans says.
     Ink ink = ink_now(true);
+    bool cached = rotation_cache_on && scale == 1.0 && image->w <= cache_max_side &&
+                  image->h <= cache_max_side;
     if (routes) {
+        if (cached) {
+            // Where and how far the canvas's pre-turned cells would turn it:
+            // the two pictures agree to the pixel.
+            angle = angle_step(angle, turn_steps) * (6.283185307179586 / turn_steps);
+            double half = image->w / 2.0 + rotation_pad(image->w, image->h);
+            double half_v = image->h / 2.0 + rotation_pad(image->w, image->h);
+            x = float(whole(x - half + 0.5) + half);
+            y = float(whole(y - half_v + 0.5) + half_v);
+        }
         routes->cell(*image, trans, turned_quad(*image, x, y, scale, angle, turn),
                      draw_state.filter != 0, false, ink);
         return 0;
     }
-    if (rotation_cache_on && scale == 1.0 && image->w <= cache_max_side &&
-        image->h <= cache_max_side) {
+    if (cached) {
         if (const Turned* t = turned(handle, *image, angle, trans, turn)) {
             paint_turned(*t, whole(x - t->w / 2.0 + 0.5), whole(y - t->h / 2.0 + 0.5), ink);
             return 0;
