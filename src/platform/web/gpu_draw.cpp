@@ -43,9 +43,12 @@ constexpr int batches_max = 2048;
 Vertex vertices[quads_max * 4];
 Batch batches[batches_max];
 int quad_count = 0, batch_count = 0;
-// The lists hold the last frame, drawn: kept to draw it again on a
-// restored context, cleared by the next frame's first draw.
-bool frame_done = false;
+// What the lists hold: the frame being recorded; the last frame, ended
+// but drawn only once it is to be shown (the page's test mode shows few);
+// or the last frame drawn, kept to draw it again on a restored context.
+// The next frame's first draw clears them.
+enum class Lists { recording, ended, drawn };
+Lists lists = Lists::recording;
 uint64_t frame_now = 0;
 
 bool on = false;
@@ -91,7 +94,6 @@ void draw_lists() {
 
 // Draws what the frame recorded so far, and records the rest afresh.
 void flush() {
-    if (frame_done) return;
     draw_lists();
     quad_count = 0;
     batch_count = 0;
@@ -99,12 +101,22 @@ void flush() {
 
 // Ready to record: the last frame's lists cleared, room for one quad.
 void make_room() {
-    if (frame_done) {
+    if (lists != Lists::recording) {
         quad_count = 0;
         batch_count = 0;
-        frame_done = false;
+        lists = Lists::recording;
     }
     if (quad_count == quads_max || batch_count == batches_max) flush();
+}
+
+// The picture as far as the game has drawn it.
+void draw_all() {
+    if (lists == Lists::recording) {
+        flush();
+    } else if (lists == Lists::ended) {
+        draw_lists();
+        lists = Lists::drawn;
+    }
 }
 
 // Where the next quad goes, in a batch of its own unless it can join the
@@ -215,14 +227,15 @@ void route_sheet_kept(int sheet) {
 }
 
 void route_forget() {
-    flush();
+    // The last frame may yet be shown, after the kit has stopped.
+    draw_all();
     zk_gpu_forget(text_slots_max, sheet_texture(int(sheet_sizes.size()), false));
     sheet_sizes.clear();
 }
 
 const uint32_t* route_back_buffer() {
     static std::vector<uint32_t> read_back;
-    flush();
+    draw_all();
     read_back.resize(size_t(screen_w) * screen_h);
     zk_gpu_read(reinterpret_cast<uint8_t*>(read_back.data()));
     // R, G, B, A bytes are 0xAABBGGRR words; the kit's are 0xAARRGGBB,
@@ -240,7 +253,7 @@ const DrawRoutes routes{route_clear,      route_cell,   route_picture,
 bool gpu_draw_start() {
     on = zk_gpu_start() != 0;
     quad_count = batch_count = 0;
-    frame_done = false;
+    lists = Lists::recording;
     if (on) set_draw_routes(&routes);
     return on;
 }
@@ -258,13 +271,13 @@ bool gpu_drawing() {
 }
 
 void gpu_frame_end(bool show) {
-    if (!frame_done) draw_lists();
-    frame_done = true;
+    if (lists == Lists::recording) lists = Lists::ended;
     frame_now++;
-    if (show) zk_gpu_show();
+    if (show) gpu_show_again();
 }
 
 void gpu_show_again() {
+    draw_all();
     zk_gpu_show();
 }
 
@@ -278,6 +291,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zk_gpu_restored() {
     for (size_t i = 0; i < text_slots.size(); ++i)
         if (!text_slots[i].px.empty())
             zk_gpu_texture(int(i), text_slots[i].px.data(), text_slots[i].w, text_slots[i].h);
-    if (frame_done) draw_lists();
-    zk_gpu_show();
+    if (lists == Lists::drawn) draw_lists();
+    gpu_show_again();
 }
