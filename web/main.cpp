@@ -341,8 +341,10 @@ int main() {
     }
     driver = &page_driver();
     if (test.on) {
-        // Timings count the page's present, as a player's frames would.
-        zk::set_page_every_frame(test.bench);
+        // Timings count the page's present, as a player's frames would. A
+        // bench of live frames shows those only: the frames before them run
+        // as fast as the page can draw them, whether or not a GPU shows them.
+        zk::set_page_every_frame(test.bench && test.live_from == 0);
         emscripten_set_timeout_loop(on_test_batch, 0, nullptr);
     } else
         emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
