@@ -1,6 +1,7 @@
-"""The page's present: the picture through WebGL is the 2D canvas's picture,
-pixel for pixel, sharp where it is scaled a whole number of times, back after
-the GPU was taken away; without a GPU the page keeps to the 2D canvas.
+"""The page's present: the picture drawn by the GPU through WebGL looks as the
+2D canvas's picture drawn by the processor, sharp where it is scaled a whole
+number of times, back after the GPU was taken away; without a GPU the page
+keeps to the 2D canvas.
 
     /usr/bin/python3 -m unittest present_test     (from tests/web)
 
@@ -23,15 +24,38 @@ ONE_TO_ONE = ("document.addEventListener('DOMContentLoaded', () => {"
 
 # Frame 400 of the snow spell: the boss, a few hundred bullets, the boards' text.
 FRAMES = 400
+SNOW = f"?input=scripts/stage5.txt&seed=1&invincible=1&frames={FRAMES}"
+
+# The scenes the two drawings are compared on, by their page's address:
+# the title (its texts over a translucent back), two spells' bullets turned
+# and filtered over the field's translucent back, and the game-over menu
+# over the dimmed field.
+SCENES = {
+    "title": "?seed=1&frames=90",
+    "snow": SNOW,
+    "third spell": "?input=scripts/stage3.txt&seed=1&invincible=1&frames=700",
+    "game over": "?input=scripts/stage1.txt&seed=1001&frames=1500",
+}
+
+# How far the GPU's picture may stray from the processor's. Each blend rounds
+# its own way (the processor's to the nearest 255th, the GPU's by its own
+# hardware), a step or two on pixels under several layers; bilinear weights
+# are the processor's 256ths against the GPU's own steps, a few steps more at
+# the sharp rims of sprites. Beyond STRAY, a pixel shows something else: a
+# sprite missing, moved by a pixel or drawn with the wrong blend or colour.
+# A few such pixels are allowed where a turned, scaled sprite's edge meets a
+# pixel centre in one drawing and misses it in the other.
+STRAY = 24
+STRAYS_ALLOWED = 16
 
 
 class ThePresent(PageCase):
-    def played(self, present, scale=1):
-        """A page that played the snow spell to FRAMES and shows its last
-        picture through `present` (webgl, 2d, or the page's own choice)."""
+    def played(self, present, scale=1, query=SNOW):
+        """A page that played the snow spell to FRAMES (or what `query` asks)
+        and shows its last picture through `present` (webgl, 2d, or the
+        page's own choice)."""
         page = self.open(width=800, height=700, scale=scale)
         page.on_new_document(ONE_TO_ONE)
-        query = f"?input=scripts/stage5.txt&seed=1&invincible=1&frames={FRAMES}"
         if present:
             query += f"&present={present}"
         page.goto(harness.server.base + query)
@@ -53,13 +77,39 @@ class ThePresent(PageCase):
         differ = sum(a != b for row_a, row_b in zip(got[2], want[2]) for a, b in zip(row_a, row_b))
         self.assertEqual(differ, 0, "pixels that differ")
 
-    def test_webgl_shows_the_2d_canvas_picture_pixel_for_pixel(self):
-        flat = self.played("2d")
-        gl = self.played("webgl")
-        self.assertEqual(self.way(flat), ["zanverk: showing the picture on a 2D canvas"])
-        self.assertEqual(self.way(gl), ["zanverk: showing the picture through WebGL"])
-        self.assert_same(self.picture(gl), self.picture(flat))
-        self.assertEqual(flat.errors + gl.errors, [])
+    def strays(self, got, want):
+        """The largest difference of a channel, and the pixels differing by
+        more than STRAY in some channel."""
+        self.assertEqual(got[:2], want[:2])
+        worst, strays = 0, 0
+        for row_a, row_b in zip(got[2], want[2]):
+            for a, b in zip(row_a, row_b):
+                if a != b:
+                    d = max(abs(a[0] - b[0]), abs(a[1] - b[1]), abs(a[2] - b[2]))
+                    worst = max(worst, d)
+                    strays += d > STRAY
+        return worst, strays
+
+    def test_the_gpus_picture_is_the_processors_on_each_scene(self):
+        for scene, query in SCENES.items():
+            with self.subTest(scene=scene):
+                flat = self.played("2d", query=query)
+                gl = self.played("webgl", query=query)
+                self.assertEqual(self.way(flat), ["zanverk: showing the picture on a 2D canvas"])
+                self.assertEqual(self.way(gl), ["zanverk: showing the picture through WebGL"])
+                want, got = self.picture(flat), self.picture(gl)
+                worst, strays = self.strays(got, want)
+                self.assertLessEqual(strays, STRAYS_ALLOWED,
+                                     f"pixels off by more than {STRAY} (the worst by {worst})")
+                self.assertEqual(flat.errors + gl.errors, [])
+
+    def test_the_tolerance_sees_the_bullets_move_by_a_frame(self):
+        # The snow's bullets one frame on: each moved a pixel or two, which
+        # the comparison above must not pass.
+        want = self.picture(self.played("2d"))
+        later = SNOW.replace(f"frames={FRAMES}", f"frames={FRAMES + 1}")
+        _, strays = self.strays(self.picture(self.played("webgl", query=later)), want)
+        self.assertGreater(strays, 20 * STRAYS_ALLOWED)
 
     def test_webgl_keeps_pixels_sharp_at_twice_the_size(self):
         _, _, one = self.picture(self.played("webgl"))

@@ -85,8 +85,8 @@ int whole(double v) {
 Quad plain_quad(const Image& image, int x, int y, bool mirror) {
     float l = float(x), t = float(y), r = float(x + image.w), b = float(y + image.h);
     float w = float(image.w);
-    return Quad{{l, r, l, r}, {t, t, b, b}, {mirror ? w : 0.0f, mirror ? 0.0f : w},
-                {0.0f, float(image.h)}};
+    return Quad{
+        {l, r, l, r}, {t, t, b, b}, {mirror ? w : 0.0f, mirror ? 0.0f : w}, {0.0f, float(image.h)}};
 }
 
 // The cell and one pixel of its clear frame all round, turned clockwise by

@@ -152,8 +152,8 @@ void bordered_cells(const Sheet& sheet, bool solid, std::vector<uint32_t>& out, 
     w = sheet.across * (sheet.cell_w + 2);
     h = rows * (sheet.cell_h + 2);
     out.assign(size_t(w) * size_t(h), 0);
-    const std::vector<uint32_t>& px = solid && !sheet.solid.empty() ? sheet.solid
-                                                                    : sheet.premultiplied;
+    const std::vector<uint32_t>& px =
+        solid && !sheet.solid.empty() ? sheet.solid : sheet.premultiplied;
     for (int i = 0; i < sheet.cells; ++i) {
         int cx = i % sheet.across, cy = i / sheet.across;
         for (int y = 0; y < sheet.cell_h; ++y) {

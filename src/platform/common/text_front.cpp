@@ -75,8 +75,8 @@ int draw_text(const TextStyle& f, int x, int y, const char* text, unsigned colou
     try {
         const TextPicture* p = rendered_text(f, text, colour, edge);
         if (!p) return -1;
-        draw_picture(Source{p->px.data(), p->w, p->w, p->h}, p->serial, x - p->left,
-                     y - p->top, ink_now(true));
+        draw_picture(Source{p->px.data(), p->w, p->w, p->h}, p->serial, x - p->left, y - p->top,
+                     ink_now(true));
         return 0;
     } catch (const std::bad_alloc&) {
         return -1;

@@ -192,7 +192,8 @@ int text_slot(const Source& s, uint64_t serial) {
         if (slot.serial == serial) return int(i);
         // Neither this frame's texts nor the last's, which a restored
         // context draws again.
-        if (slot.used + 1 < frame_now && (oldest < 0 || slot.used < text_slots[size_t(oldest)].used))
+        if (slot.used + 1 < frame_now &&
+            (oldest < 0 || slot.used < text_slots[size_t(oldest)].used))
             oldest = int(i);
     }
     if (oldest < 0 || text_slots.size() < 64) {

@@ -1,10 +1,11 @@
 // The web kit's present: the finished 640 x 480 picture onto the page's
 // canvas.
 //
-// Through WebGL where the browser has it: the picture goes up as a texture
-// just as the canvas holds it (0xXXRRGGBB words, so B, G, R, X in memory; the
-// shader puts the channels in their place), and one quad scales it to the
-// canvas's size in device pixels. No pass over the picture on the processor,
+// Through WebGL where the browser has it: the GPU draws the picture itself
+// into a texture (gpu.js), or, where its drawing cannot start, the picture
+// drawn on the processor goes up as a texture just as the canvas holds it
+// (0xXXRRGGBB words, so B, G, R, X in memory; the shader puts the channels in
+// their place); one quad scales either to the canvas's size in device pixels. No pass over the picture on the processor,
 // and the browser composites the canvas as it is, without scaling it again.
 // Pixels stay sharp where the scale is whole, as the page's own CSS keeps them
 // where the 2D canvas is scaled, and are filtered otherwise.
