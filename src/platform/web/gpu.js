@@ -196,6 +196,16 @@ mergeInto(LibraryManager.library, {
     ZKPresent.drawGL(0);
   },
 
+  // The drawn picture becomes the R, G, B, A bytes at `rgba`, row by row
+  // from the top.
+  zk_gpu_put__deps: ['$ZKGpu'],
+  zk_gpu_put: function(rgba) {
+    var gl = ZKPresent.gl;
+    gl.bindTexture(gl.TEXTURE_2D, ZKGpu.picture);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE,
+                     HEAPU8.subarray(rgba, rgba + 640 * 480 * 4));
+  },
+
   // The drawn picture as R, G, B, A bytes, row by row from the top.
   zk_gpu_read__deps: ['$ZKGpu'],
   zk_gpu_read: function(out) {

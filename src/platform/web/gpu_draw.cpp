@@ -21,6 +21,7 @@ void zk_gpu_forget(int first, int last);
 void zk_gpu_flush(const void* vertices, int quads, const void* batches, int count);
 void zk_gpu_show();
 void zk_gpu_read(uint8_t* out);
+void zk_gpu_put(const uint8_t* rgba);
 }
 
 // As gpu.js reads them: 20 bytes a corner, nine words a batch.
@@ -74,6 +75,10 @@ struct TextSlot {
     std::vector<uint32_t> px;  // for a restored context
 };
 std::vector<TextSlot> text_slots;
+
+// The last picture as R, G, B, A bytes, read back when the kit stops: the
+// page shows it on after the game, and its images are gone by then.
+std::vector<uint8_t> final_picture;
 
 void upload_sheet(int sheet) {
     const Sheet* s = sheet_at(sheet);
@@ -252,6 +257,7 @@ const DrawRoutes routes{route_clear,      route_cell,   route_picture,
 }  // namespace
 
 bool gpu_draw_start() {
+    final_picture = {};
     on = zk_gpu_start() != 0;
     quad_count = batch_count = 0;
     lists = Lists::recording;
@@ -261,6 +267,8 @@ bool gpu_draw_start() {
 
 void gpu_draw_stop() {
     if (!on) return;
+    final_picture.resize(size_t(screen_w) * screen_h * 4);
+    zk_gpu_read(final_picture.data());
     set_draw_routes(nullptr);
     text_slots.clear();
     zk_gpu_forget(0, text_slots_max);
@@ -287,7 +295,13 @@ void gpu_show_again() {
 // After the GPU came back (gpu.js): every texture again, and the last frame.
 extern "C" EMSCRIPTEN_KEEPALIVE void zk_gpu_restored() {
     using namespace zk;
-    if (!on) return;
+    if (!on) {
+        if (!final_picture.empty()) {
+            zk_gpu_put(final_picture.data());
+            zk_gpu_show();
+        }
+        return;
+    }
     for (size_t i = 0; i < sheet_sizes.size(); ++i) upload_sheet(int(i));
     for (size_t i = 0; i < text_slots.size(); ++i)
         if (!text_slots[i].px.empty())
