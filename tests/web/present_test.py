@@ -39,13 +39,15 @@ SCENES = {
 
 # How far the GPU's picture may stray from the processor's. Each blend rounds
 # its own way (the processor's to the nearest 255th, the GPU's by its own
-# hardware), a step or two on pixels under several layers; bilinear weights
-# are the processor's 256ths against the GPU's own steps, a few steps more at
-# the sharp rims of sprites. Beyond STRAY, a pixel shows something else: a
-# sprite missing, moved by a pixel or drawn with the wrong blend or colour.
-# A few such pixels are allowed where a turned, scaled sprite's edge meets a
-# pixel centre in one drawing and misses it in the other.
-STRAY = 24
+# hardware): a step on a pixel, more under several layers. Bilinear weights
+# are the processor's 256ths against the GPU's own steps: a few steps more
+# on the sharp rims of sprites. Through SwiftShader the scenes here differ
+# by 5 at most in a channel, and by more than 1 on under 1 % of the pixels.
+# Beyond STRAY a pixel shows something
+# else: a sprite missing, moved by a pixel, or drawn with the wrong blend or
+# colour. A few such pixels are allowed, where a turned sprite's edge meets
+# a pixel centre in one drawing and misses it in the other on another GPU.
+STRAY = 12
 STRAYS_ALLOWED = 16
 
 
