@@ -11,7 +11,8 @@ more frames (1,800 by default) one per display frame, every picture shown,
 as a player's page runs them: the bullets stay at 3,000 throughout. Once for
 each CPU throttling rate (Chromium's Emulation.setCPUThrottlingRate: 4 is
 the usual stand-in for a mid-range phone's processor) and each way of
-showing the picture (?present=2d, the 2D canvas, or ?present=webgl).
+showing the picture (?present=2d, the picture drawn on the processor and
+put on a 2D canvas, or ?present=webgl, the picture drawn by the GPU).
 
 For each run, over the frames with a full pool:
 - the whole frame as the page times it (the two halves of a frame, the
@@ -27,9 +28,13 @@ main thread would hold a core at real-time priority.
 
 --batch runs the timed frames as fast as the page can too (every picture
 put on the canvas, the page composited between batches only), which a page
-of before the live runs also does; --gpu starts Chromium with its GPU path on SwiftShader, as on a machine with a
-GPU (by default headless Chromium composites in software, and WebGL runs on
-SwiftShader either way); --profile writes a .cpuprofile of the first run's
+of before the live runs also does; --gpu starts Chromium with its GPU path
+on SwiftShader, as on a machine with a GPU (by default headless Chromium
+composites in software, reading every WebGL picture back on the page's main
+thread, and WebGL runs on SwiftShader either way): measure ?present=webgl
+with it. SwiftShader then stands in for the phone's GPU on this machine's
+processors, far slower than one: the frames a second and all of Chromium's
+time measure it, the page's own frame and main thread do not; --profile writes a .cpuprofile of the first run's
 timed frames (DevTools opens it) and prints where the main thread's time
 went. The page's program names its functions when built with
 --profiling-funcs at link time.
