@@ -33,23 +33,8 @@ mergeInto(LibraryManager.library, {
     // if any fails. The textures are the kit's to upload again.
     build: function(gl) {
       var g = ZKGpu;
-      function shader(type, source) {
-        var s = gl.createShader(type);
-        gl.shaderSource(s, source);
-        gl.compileShader(s);
-        return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
-      }
-      var vertex = shader(gl.VERTEX_SHADER, g.vertexSource);
-      var fragment = shader(gl.FRAGMENT_SHADER, g.fragmentSource);
-      if (!vertex || !fragment) return false;
-      var program = gl.createProgram();
-      gl.attachShader(program, vertex);
-      gl.attachShader(program, fragment);
-      gl.bindAttribLocation(program, 0, 'at');
-      gl.bindAttribLocation(program, 1, 'uv');
-      gl.bindAttribLocation(program, 2, 'ink');
-      gl.linkProgram(program);
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      var program = ZKPresent.link(gl, g.vertexSource, g.fragmentSource, ['at', 'uv', 'ink']);
+      if (!program) return false;
       g.program = program;
       gl.useProgram(program);
       gl.uniform1i(gl.getUniformLocation(program, 'cells'), 0);

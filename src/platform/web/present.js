@@ -45,24 +45,32 @@ mergeInto(LibraryManager.library, {
         'varying vec2 at; void main() { vec4 p = texture2D(picture, at);' +
         ' gl_FragColor = vec4(mix(p.rgb, p.bgr, words), 1.0); }',
 
-    // The program, quad and texture of a (new or restored) context; false if
-    // any of them fails.
-    build: function(gl) {
+    // A program of the two sources, `names` bound to attributes 0, 1...;
+    // null if either fails to compile or they do not link.
+    link: function(gl, vertexSource, fragmentSource, names) {
       function shader(type, source) {
         var s = gl.createShader(type);
         gl.shaderSource(s, source);
         gl.compileShader(s);
         return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
       }
-      var vertex = shader(gl.VERTEX_SHADER, ZKPresent.vertexSource);
-      var fragment = shader(gl.FRAGMENT_SHADER, ZKPresent.fragmentSource);
-      if (!vertex || !fragment) return false;
+      var vertex = shader(gl.VERTEX_SHADER, vertexSource);
+      var fragment = shader(gl.FRAGMENT_SHADER, fragmentSource);
+      if (!vertex || !fragment) return null;
       var program = gl.createProgram();
       gl.attachShader(program, vertex);
       gl.attachShader(program, fragment);
-      gl.bindAttribLocation(program, 0, 'corner');
+      names.forEach(function(name, i) { gl.bindAttribLocation(program, i, name); });
       gl.linkProgram(program);
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      return gl.getProgramParameter(program, gl.LINK_STATUS) ? program : null;
+    },
+
+    // The program, quad and texture of a (new or restored) context; false if
+    // any of them fails.
+    build: function(gl) {
+      var program = ZKPresent.link(gl, ZKPresent.vertexSource, ZKPresent.fragmentSource,
+                                   ['corner']);
+      if (!program) return false;
       gl.useProgram(program);
       ZKPresent.program = program;
       ZKPresent.words = gl.getUniformLocation(program, 'words');
