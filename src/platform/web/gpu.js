@@ -51,7 +51,7 @@ mergeInto(LibraryManager.library, {
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, g.indices);
       gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, order, gl.STATIC_DRAW);
 
-      g.picture = g.texture(gl);
+      g.picture = ZKPresent.texture(gl);
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 640, 480, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
       g.frame = gl.createFramebuffer();
       gl.bindFramebuffer(gl.FRAMEBUFFER, g.frame);
@@ -63,17 +63,6 @@ mergeInto(LibraryManager.library, {
       g.textures = [];
       g.filters = [];
       return !gl.isContextLost() && gl.getError() === gl.NO_ERROR;
-    },
-
-    // A new texture, bound, clamped and sampled nearest.
-    texture: function(gl) {
-      var t = gl.createTexture();
-      gl.bindTexture(gl.TEXTURE_2D, t);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
-      return t;
     },
   },
 
@@ -96,7 +85,7 @@ mergeInto(LibraryManager.library, {
   zk_gpu_texture: function(id, pixels, w, h) {
     var gl = ZKPresent.gl, g = ZKGpu;
     if (g.textures[id]) gl.deleteTexture(g.textures[id]);
-    g.textures[id] = g.texture(gl);
+    g.textures[id] = ZKPresent.texture(gl);
     g.filters[id] = 0;
     gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, w, h, 0, gl.RGBA, gl.UNSIGNED_BYTE,

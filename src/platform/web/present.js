@@ -5,7 +5,8 @@
 // into a texture (gpu.js), or, where its drawing cannot start, the picture
 // drawn on the processor goes up as a texture just as the canvas holds it
 // (0xXXRRGGBB words, so B, G, R, X in memory; the shader puts the channels in
-// their place); one quad scales either to the canvas's size in device pixels. No pass over the picture on the processor,
+// their place); one quad scales either to the canvas's size in device
+// pixels. No pass over the picture on the processor,
 // and the browser composites the canvas as it is, without scaling it again.
 // Pixels stay sharp where the scale is whole, as the page's own CSS keeps them
 // where the 2D canvas is scaled, and are filtered otherwise.
@@ -65,6 +66,17 @@ mergeInto(LibraryManager.library, {
       return gl.getProgramParameter(program, gl.LINK_STATUS) ? program : null;
     },
 
+    // A new texture, bound, clamped and sampled nearest.
+    texture: function(gl) {
+      var t = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      return t;
+    },
+
     // The program, quad and texture of a (new or restored) context; false if
     // any of them fails.
     build: function(gl) {
@@ -81,10 +93,7 @@ mergeInto(LibraryManager.library, {
       gl.enableVertexAttribArray(0);
       gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
       gl.activeTexture(gl.TEXTURE0);
-      ZKPresent.picture = gl.createTexture();
-      gl.bindTexture(gl.TEXTURE_2D, ZKPresent.picture);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
-      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      ZKPresent.picture = ZKPresent.texture(gl);
       gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
       gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 640, 480, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
       gl.uniform1i(gl.getUniformLocation(program, 'picture'), 0);
