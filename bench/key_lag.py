@@ -81,13 +81,15 @@ def wait_state(path, state, timeout):
 
 def lags(frames, presses):
     """For each press, the time to the first frame shown after it whose ship
-    stands elsewhere than in the last frame shown before it."""
+    stands elsewhere than in the last frame shown before it. A press that
+    finds the ship still moving (a loaded machine still showing the last
+    one) is left out."""
     out = []
     i = 0
     for at in presses:
         while i < len(frames) and frames[i][0] < at:
             i += 1
-        if i == 0 or i == len(frames):
+        if i < 2 or i == len(frames) or frames[i - 2][2] != frames[i - 1][2]:
             continue
         before = frames[i - 1][2]
         for t, state, x in frames[i:]:

@@ -53,9 +53,12 @@ void pacing_restart() {
 
 void pacing_sample() {
     if (pacing != Pacing::limiter) return;
-    int64_t at = limiter.sample_at();
-    if (at > now_ns()) sleep_until(at);
-    limiter.began(now_ns());
+    int64_t at = limiter.sample_at(), now = now_ns();
+    if (at <= now) return limiter.began(now);
+    // Timed from when it should have woken: a machine that wakes it late
+    // has the events read earlier.
+    sleep_until(at);
+    limiter.began(at);
 }
 
 void pacing_wait() {

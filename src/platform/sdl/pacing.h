@@ -46,7 +46,8 @@ class Limiter {
     // The frame planned last was really shown at t.
     void shown_at(int64_t t);
     // When the next frame should read the events (0: at once); `began`
-    // says that it read them at that time, and its work starts.
+    // says that its work starts: the time it was due to read them, so that
+    // a late wake-up counts as work.
     int64_t sample_at() const;
     void began(int64_t t) { began_ = t; }
 
