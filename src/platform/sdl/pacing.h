@@ -52,7 +52,7 @@ class Limiter {
     void began(int64_t t) { began_ = t; }
 
   private:
-    int64_t slot_ = 0;  // the slot of the frame planned last; 0: no grid yet
+    int64_t slot_ = 0;  // the slot of the frame planned last, moved if it was late; 0: no grid
     int64_t began_ = 0;
     int64_t work_[work_frames] = {};  // the latest frames' work, each at most a slot
     int work_next_ = 0;
