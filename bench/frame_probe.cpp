@@ -18,22 +18,42 @@
 //     title's music): SDL_OpenAudioDevice is wrapped so that the mixer's
 //     callback is watched for the first block that is not silence. Run with
 //     a device that keeps real time (SDL_AUDIODRIVER=disk or dummy).
+//   - the sound device's block (the sample frames and rate it was opened
+//     with), and the mixes that came too late for a device that holds one
+//     block ahead: a mix that ended more than a block after the driver's
+//     wait for it ended (its lateness, plus its own time) starved it;
+//   - with ZANVERK_PROBE_SHIP and ZANVERK_PROBE_TRACE, one line per frame
+//     shown, for bench/key_lag.py: when it was shown (CLOCK_MONOTONIC, ns),
+//     the screen state and where the ship stood in it. The picture is drawn
+//     from that state in the same frame, so the line says what it shows.
+//     With ZANVERK_PROBE_INVINCIBLE the ship is never killed (as the
+//     runner's --invincible has it), so that a long run of presses fits in
+//     one play: the only thing the probe changes in the game.
 // Environment: ZANVERK_PROBE_FROM (the first frame of the window, default
 // 120), ZANVERK_PROBE_FRAMES (its length, default 1800), ZANVERK_PROBE_OUT
-// (the file the one JSON line goes to; standard error without it).
+// (the file the one JSON line goes to; standard error without it),
+// ZANVERK_PROBE_SHIP and ZANVERK_PROBE_STATE (the addresses of the game's
+// `player` and `func_state` in the program's symbol table, in hex, as nm
+// prints them), ZANVERK_PROBE_TRACE (the file of the frame lines),
+// ZANVERK_PROBE_INVINCIBLE (the address of `rule_invincible`).
 #include <SDL.h>
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
+
+#include "field/player.h"
 
 namespace {
 
@@ -136,10 +156,27 @@ struct Audio {
     void* data = nullptr;
     Uint8 silence = 0;
     int64_t first_sound = 0;  // when the first block that is not silence was mixed
+    int samples = 0, rate = 0;
+    int64_t block_ns = 0;
+    int64_t last_end = 0;  // when the last mix ended
+    // From the first frame of the window on (the game's thread resets them).
+    std::atomic<long> mixes{0}, starved{0};
+    std::atomic<int64_t> worst_ns{0};  // the latest a mix ended after the driver's wait
 } audio;
 
 void SDLCALL watch_audio(void* data, Uint8* stream, int len) {
+    int64_t start = mono_ns();
     audio.callback(data, stream, len);
+    int64_t end = mono_ns();
+    // The driver waits a block's length after each mix (less what it took to
+    // hand the block over) before it asks for the next.
+    if (audio.last_end != 0 && audio.block_ns != 0) {
+        int64_t late = std::max<int64_t>(0, start - audio.last_end - audio.block_ns) + end - start;
+        if (late > audio.worst_ns) audio.worst_ns = late;
+        if (late > audio.block_ns) audio.starved++;
+    }
+    audio.mixes++;
+    audio.last_end = end;
     if (audio.first_sound != 0) return;
     for (int i = 0; i < len; ++i)
         if (stream[i] != audio.silence) {
@@ -174,7 +211,7 @@ void report() {
         over25 += i > 25'000'000;
         under15 += i < 15'000'000;
     }
-    char line[1024];
+    char line[1536];
     std::snprintf(line, sizeof line,
                   "{\"presenter\": \"%s\", \"frames\": %ld, \"seconds\": %.3f, \"fps\": %.3f, "
                   "\"cpu_ms_per_frame\": %.3f, \"cpu_core_pct\": %.2f, \"main_thread_pct\": %.2f, "
@@ -183,7 +220,8 @@ void report() {
                   "\"max\": %.3f}, \"intervals_over_25ms\": %ld, \"intervals_under_15ms\": %ld, "
                   "\"rss_mb\": %.1f, "
                   "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f, "
-                  "\"sound_after_title_ms\": %.1f}\n",
+                  "\"sound_after_title_ms\": %.1f, \"sound_block\": {\"samples\": %d, "
+                  "\"rate\": %d, \"mixes\": %ld, \"starved\": %ld, \"worst_ms\": %.2f}}\n",
                   probe.presenter.c_str(), probe.frames, double(wall) / 1e9, n * 1e9 / double(wall),
                   double(cpu) / 1e6 / n, 100.0 * double(cpu) / double(wall),
                   100.0 * double(main_cpu) / double(wall), thread_count(), pick(probe.present, 0.5),
@@ -193,17 +231,63 @@ void report() {
                   double(probe.title_ns) / 1e9, double(probe.title_cpu) / 1e9,
                   audio.first_sound && probe.title_at
                       ? double(audio.first_sound - probe.title_at) / 1e6
-                      : -1.0);
+                      : -1.0,
+                  audio.samples, audio.rate, audio.mixes.load(), audio.starved.load(),
+                  double(audio.worst_ns.load()) / 1e6);
     const char* out = std::getenv("ZANVERK_PROBE_OUT");
     FILE* f = out && *out ? std::fopen(out, "w") : nullptr;
     std::fputs(line, f ? f : stderr);
     if (f) std::fclose(f);
 }
 
+// Where the program was loaded: what its symbol table's addresses are off by.
+uintptr_t program_base() {
+    uintptr_t base = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            *static_cast<uintptr_t*>(out) = info->dlpi_addr;
+            return 1;  // the first is the program itself
+        },
+        &base);
+    return base;
+}
+
+struct Trace {
+    int fd = -1;
+    const player_t* ship = nullptr;
+    const int* state = nullptr;
+} trace;
+
+void trace_start() {
+    const char* out = std::getenv("ZANVERK_PROBE_TRACE");
+    const char* ship = std::getenv("ZANVERK_PROBE_SHIP");
+    const char* state = std::getenv("ZANVERK_PROBE_STATE");
+    if (!out || !ship || !state) return;
+    uintptr_t base = program_base();
+    trace.ship = reinterpret_cast<const player_t*>(base + std::strtoull(ship, nullptr, 16));
+    trace.state = reinterpret_cast<const int*>(base + std::strtoull(state, nullptr, 16));
+    trace.fd = open(out, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (const char* rule = std::getenv("ZANVERK_PROBE_INVINCIBLE"))
+        *reinterpret_cast<int*>(base + std::strtoull(rule, nullptr, 16)) = 1;
+}
+
+// Written at once: the bench ends the game with a signal.
+void trace_frame(int64_t at) {
+    if (trace.fd < 0) return;
+    char line[96];
+    int n = std::snprintf(line, sizeof line, "%lld %d %.6f\n", (long long)at, *trace.state,
+                          trace.ship->x);
+    if (write(trace.fd, line, size_t(n)) != n) trace.fd = -1;
+}
+
 // Called around every showing call.
 void shown(int64_t began, const char* presenter) {
     int64_t end = mono_ns();
-    if (probe.shown == 0) probe_start();
+    if (probe.shown == 0) {
+        probe_start();
+        trace_start();
+    }
+    trace_frame(end);
     probe.shown++;
     if (probe.shown == 4) {
         int64_t since_start = clock_ns(CLOCK_BOOTTIME) - process_start_boot_ns();
@@ -218,6 +302,8 @@ void shown(int64_t began, const char* presenter) {
         probe.start_cpu = rusage_ns();
         probe.start_main = stat_cpu_ns("/proc/self/task/" + std::to_string(getpid()) + "/stat");
         probe.presenter = presenter;
+        audio.mixes = audio.starved = 0;
+        audio.worst_ns = 0;
     } else if (probe.shown > probe.from && !probe.done) {
         probe.present.push_back(present);
         probe.interval.push_back(end - probe.last_show);
@@ -294,6 +380,9 @@ SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int capture, const SDL
     SDL_AudioSpec got{};
     SDL_AudioDeviceID id = real(device, capture, &wrapped, &got, changes);
     audio.silence = got.silence;
+    audio.samples = got.samples;
+    audio.rate = got.freq;
+    audio.block_ns = got.freq > 0 ? int64_t(got.samples) * 1'000'000'000 / got.freq : 0;
     if (obtained) *obtained = got;
     return id;
 }

@@ -23,61 +23,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:?usage: window.sh BUILD_DIR [start [N] | pacing SECONDS [busy]]}" && pwd)
 mode=${2:-table}
-probe=$build/zanverk-frame-probe.so
-[ -f "$probe" ] || { echo "window.sh: $probe is missing: build zanverk-frame-probe" >&2; exit 2; }
-. "$here/../tests/e2e/xvfb_lib.sh"
-
-work=$(mktemp -d)
-game_pid=
-busy_pids=()
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    stop_xvfb
-    rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
-
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-
-busy_jobs() {
-    for _ in $(seq "$(nproc)"); do
-        sh -c 'while :; do :; done' &
-        busy_pids+=($!)
-    done
-}
-
-# run_probe OUT FROM FRAMES TIMEOUT PROGRAM ARGS...: starts the program with
-# the probe and waits for its line, then ends the program. With LARGE=1 the
-# window is made as large as the screen as soon as it is up (by X itself:
-# Xvfb has no window manager to carry out the game's own fullscreen).
-run_probe() {
-    local out=$1 from=$2 frames=$3 timeout=$4
-    shift 4
-    rm -f "$out"
-    (cd "$build" && exec env LD_PRELOAD="$probe" ZANVERK_PROBE_FROM="$from" \
-        ZANVERK_PROBE_FRAMES="$frames" ZANVERK_PROBE_OUT="$out" "$@") >"$out.log" 2>&1 &
-    game_pid=$!
-    if [ "${LARGE:-0}" = 1 ]; then
-        local window
-        window=$(wait_window "$(basename "$1")") || { echo "window.sh: no window" >&2; exit 1; }
-        xdotool windowmove "$window" 0 0 windowsize "$window" 1024 768
-    fi
-    local end=$((SECONDS + timeout))
-    while [ ! -s "$out" ] && kill -0 "$game_pid" 2>/dev/null && [ "$SECONDS" -lt "$end" ]; do
-        sleep 0.5
-    done
-    sleep 0.2
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-    game_pid=
-    if [ ! -s "$out" ]; then
-        echo "window.sh: no figures from $*; its output:" >&2
-        cat "$out.log" >&2
-        exit 1
-    fi
-}
+. "$here/probe_lib.sh"
+work=$probe_work
+trap probe_cleanup EXIT
 
 row() {  # LABEL JSON_FILE LOAD_BEFORE LOAD_AFTER
     python3 - "$@" <<'EOF'

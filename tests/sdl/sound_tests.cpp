@@ -3,6 +3,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -75,6 +76,45 @@ TEST(Sound, StoppingOneSoundLeavesTheOthers) {
     EXPECT_EQ(snd_is_playing(a), 0);
     EXPECT_EQ(snd_is_playing(b), 1);
     snd_stop(b);
+}
+
+// What the device was given, mix by mix (on the audio thread).
+struct Mixes {
+    std::atomic<int> done{0};         // mixes finished
+    std::atomic<int> after{1 << 30};  // count only sound in mixes finished past this one
+    std::atomic<int> first_heard{0};  // the first of those with sound in it (0: none yet)
+};
+
+void SDLCALL listen(void* data, Uint8* stream, int len) {
+    auto* mixes = static_cast<Mixes*>(data);
+    int n = ++mixes->done;
+    const auto* samples = reinterpret_cast<const int16_t*>(stream);
+    bool heard = false;
+    for (int i = 0; i < len / 2 && !heard; ++i) heard = samples[i] != 0;
+    if (heard && n > mixes->after && mixes->first_heard == 0) mixes->first_heard = n;
+}
+
+// An effect asked for in a frame is in the device's buffer no later than the
+// first mix that starts after that frame's picture is shown, without
+// waiting for another frame.
+TEST(Sound, AnEffectIsInTheFirstMixAfterItsFramesPicture) {
+    int blip = snd_load(write_wav("request.wav", 300).c_str(), 3, -1);
+    ASSERT_GE(blip, 0);
+    Mix_HaltChannel(-1);
+    static Mixes mixes;
+    Mix_SetPostMix(listen, &mixes);
+    fresh_frame();
+    mixes.after = mixes.done.load();
+    ASSERT_EQ(snd_play(blip, 1, 1), 0);
+    ASSERT_EQ(sys_present(), 0);
+    // The mix under way when the picture was shown, if any, then the next.
+    int latest = mixes.done + 2;
+    for (int waited = 0; waited < 3000 && mixes.done <= latest + 2; waited += 10) SDL_Delay(10);
+    Mix_SetPostMix(nullptr, nullptr);
+    snd_stop(blip);
+    ASSERT_GT(mixes.done, latest) << "the device mixes in real time";
+    EXPECT_NE(mixes.first_heard, 0);
+    EXPECT_LE(mixes.first_heard, latest);
 }
 
 // Music decodes beside the game: snd_load returns at once, and a play asked

@@ -30,19 +30,57 @@ TEST(Pacing, SixtyHertzIsJudgedWithinOnePercent) {
     }
 }
 
-TEST(Pacing, LimiterShowsEachFrameInTheFirstSlotAfterItsWork) {
+// Frames a slot apart, each 2 ms of work, waking 0.1 ms late and presenting
+// in 0.3 ms, one of them shown `late` after its slot (a late wake-up or a
+// slow present): frame `late_frame` of 40. Returns when each was shown.
+std::vector<int64_t> shown_times(int64_t late, int late_frame) {
+    constexpr int64_t ms = 1'000'000, us = 1'000;
+    zk::Limiter limiter;
+    std::vector<int64_t> shown;
+    int64_t now = 1'000 * ms;
+    for (int k = 0; k < 40; ++k) {
+        now += 2 * ms;
+        int64_t slot = limiter.plan(now);
+        EXPECT_GE(slot, now) << "a frame is never shown before its work ends";
+        now = slot + (k == late_frame ? late : 100 * us + 300 * us);
+        limiter.shown_at(now);
+        shown.push_back(now);
+    }
+    return shown;
+}
+
+// A frame shown late by less than a slot loses only its lateness, less the
+// timer's forgiven error; one later by more loses no more than that either.
+// The frames after it come a slot apart again: nothing is made up, and no
+// two come closer than a slot less that error.
+TEST(Pacing, ALateFrameLosesOnlyItsLateness) {
+    constexpr int64_t f = zk::frame_ns, us = 1'000, tolerated = zk::Limiter::late_ns;
+    const std::vector<int64_t> even = shown_times(400 * us, -1);
+    for (int64_t late_us : {500, 2'000, 8'000, 15'000, 20'000, 120'000}) {
+        int64_t late = late_us * us;
+        std::vector<int64_t> shown = shown_times(late, 10);
+        int64_t lost = std::max<int64_t>(0, late - tolerated);
+        EXPECT_EQ(shown[39] - even[39], lost) << "late by " << late_us << " us";
+        for (int k = 1; k < 40; ++k) {
+            int64_t gap = shown[k] - shown[k - 1];
+            EXPECT_GE(gap, f - tolerated) << "late by " << late_us << " us, frame " << k;
+            if (k > 12) {
+                EXPECT_EQ(gap, f) << "late by " << late_us << " us, frame " << k;
+            }
+        }
+    }
+}
+
+TEST(Pacing, WorkPastItsSlotShowsAtOnceAndAStallRestartsTheGrid) {
     constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
     zk::Limiter limiter;
     EXPECT_EQ(limiter.plan(t0), t0) << "the first frame shows at once";
     EXPECT_EQ(limiter.plan(t0 + 5 * ms), t0 + f) << "an early frame waits for its slot";
-    EXPECT_EQ(limiter.plan(t0 + 2 * f + 3 * ms), t0 + 3 * f) << "a late one takes the next slot";
-    EXPECT_EQ(limiter.plan(t0 + 3 * f + 1 * ms), t0 + 4 * f) << "and the one after is not hurried";
-    limiter.shown_at(t0 + 4 * f + zk::Limiter::late_ns);
-    EXPECT_EQ(limiter.plan(t0 + 4 * f + 2 * ms), t0 + 5 * f) << "shown a little late: its slot";
-    limiter.shown_at(t0 + 5 * f + zk::Limiter::late_ns + 1);
-    EXPECT_EQ(limiter.plan(t0 + 5 * f + 3 * ms), t0 + 7 * f) << "shown later: the next slot";
+    EXPECT_EQ(limiter.plan(t0 + 2 * f + 3 * ms), t0 + 2 * f + 3 * ms) << "a late one shows at once";
+    EXPECT_EQ(limiter.plan(t0 + 2 * f + 4 * ms), t0 + 3 * f + 1'500'000)
+        << "and the next a slot later, less the forgiven error";
     // After a stall the grid restarts from now instead of making it up.
-    int64_t stall = t0 + 7 * f + 200 * ms;
+    int64_t stall = t0 + 3 * f + 200 * ms;
     EXPECT_EQ(limiter.plan(stall), stall);
     EXPECT_EQ(limiter.plan(stall + 1 * ms), stall + f);
     limiter.reset();
@@ -50,44 +88,88 @@ TEST(Pacing, LimiterShowsEachFrameInTheFirstSlotAfterItsWork) {
 }
 
 // Ten seconds of frames on a fake clock: each frame's work, then the sleep
-// to its slot, which wakes a little late, then the present. A frame that
-// misses its slot costs the game that slot, and nothing is made up: the
-// frames after a hitch come a slot apart, and no two frames ever come
-// closer than a slot less the allowed lateness.
-TEST(Pacing, LimiterLosesMissedSlotsAndNeverHurries) {
-    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, us = 1'000, t0 = 1'000 * ms;
+// to its slot, which wakes a little late, then the present. A hitch costs
+// the game its length, no more, and nothing is made up: no two frames ever
+// come closer than a slot less the forgiven lateness, and work longer than
+// a slot slows the game down.
+TEST(Pacing, LimiterLosesOnlyWhatAHitchTakesAndNeverHurries) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, us = 1'000;
+    constexpr int64_t present = 300 * us, forgiven = zk::Limiter::late_ns;
     struct Case {
         const char* name;
         int64_t work;        // each frame's work
-        int every;           // every so many frames,
+        int every;           // every so many frames (from the middle of the first),
         int64_t hitch;       // this much more work
         int64_t wake_late;   // every sleep wakes this late,
         int64_t wake_later;  // and every seventh this late
-        int slots;           // the 601st frame's slot, counted from the first
+        int64_t lost;        // the time lost over 600 frames, against the calm case
     } cases[] = {
-        {"calm", 2 * ms, 0, 0, 100 * us, 100 * us, 600},
-        {"wake-ups up to the allowed lateness", 2 * ms, 0, 0, 100 * us, 1200 * us, 600},
-        {"a frame's work over a slot", 20 * ms, 0, 0, 100 * us, 100 * us, 1199},
-        {"a 50 ms hitch every 60 frames", 2 * ms, 60, 50 * ms, 100 * us, 100 * us, 630},
-        {"every seventh wake-up 3 ms late", 2 * ms, 0, 0, 100 * us, 3 * ms, 685},
-        {"a hitch just past a slot every 5 frames", 1 * ms, 5, 15 * ms + 700 * us, 0, 0, 720},
+        {"calm", 2 * ms, 0, 0, 100 * us, 100 * us, 0},
+        {"wake-ups up to the allowed lateness", 2 * ms, 0, 0, 100 * us, 1200 * us, 0},
+        {"a hitch just past a slot every 5 frames", 1 * ms, 5, 15 * ms + 700 * us, 100 * us,
+         100 * us, 0},
+        // Each frame shown as its work ends, plus the present.
+        {"a frame's work over a slot", 20 * ms, 0, 0, 100 * us, 100 * us,
+         599 * (20 * ms + present - f) - 100 * us},
+        // Its frame is shown as the hitch ends, 52.3 ms after the last; the
+        // next one a slot after that less the forgiven error, and 0.4 ms late
+        // as the others are.
+        {"a 50 ms hitch every 60 frames", 2 * ms, 60, 50 * ms, 100 * us, 100 * us,
+         10 * (52 * ms + present - f - forgiven + 400 * us)},
+        {"every seventh wake-up 3 ms late", 2 * ms, 0, 0, 100 * us, 3 * ms,
+         85 * (3 * ms + present - forgiven)},
     };
+    int64_t calm = 0;
     for (const Case& c : cases) {
         zk::Limiter limiter;
-        int64_t now = t0, first = 0, last = 0, smallest = 1'000 * ms;
+        int64_t now = 1'000 * ms, first = 0, last = 0, smallest = 1'000 * ms;
         for (int k = 0; k < 600; ++k) {
-            now += c.work + (c.every && k % c.every == c.every - 1 ? c.hitch : 0);
+            now += c.work + (c.every && k % c.every == c.every / 2 ? c.hitch : 0);
             int64_t slot = limiter.plan(now);
             ASSERT_GE(slot, now) << c.name << ": a frame is never shown before its work ends";
-            now = slot + (k % 7 == 6 ? c.wake_later : c.wake_late) + 300 * us;
+            if (slot > now) now = slot + (k % 7 == 6 ? c.wake_later : c.wake_late);
+            now += present;
             limiter.shown_at(now);
-            if (k == 0) first = slot;
+            if (k == 0) first = now;
             if (k > 0) smallest = std::min(smallest, now - last);
             last = now;
         }
-        EXPECT_GE(smallest, f - zk::Limiter::late_ns) << c.name;
-        EXPECT_EQ(limiter.plan(now), first + c.slots * f) << c.name;
+        if (calm == 0) calm = last - first;
+        EXPECT_GE(smallest, f - forgiven) << c.name;
+        EXPECT_EQ(last - first - calm, c.lost) << c.name;
     }
+}
+
+// The events are read as late as the recent frames' work allows: until
+// frames have been timed, straight away; then the slot less the slowest of
+// the last 60 frames and a margin, a slow frame counting for 60 frames.
+TEST(Pacing, EventsAreReadAsLateAsTheRecentWorkAllows) {
+    constexpr int64_t f = zk::frame_ns, ms = 1'000'000, t0 = 1'000 * ms;
+    const int64_t margin = zk::Limiter::sample_margin_ns;
+    zk::Limiter limiter;
+    EXPECT_EQ(limiter.sample_at(), 0) << "no grid yet";
+    int64_t shown = limiter.plan(t0);
+    limiter.shown_at(shown);
+    EXPECT_LE(limiter.sample_at(), shown) << "nothing timed yet";
+    auto frame = [&](int64_t work) {
+        int64_t start = std::max(limiter.sample_at(), shown);
+        limiter.began(start);
+        shown = limiter.plan(start + work);
+        limiter.shown_at(shown);
+        return shown;
+    };
+    for (int i = 0; i < 60; ++i) frame(3 * ms);
+    EXPECT_EQ(limiter.sample_at(), shown + f - 3 * ms - margin);
+    frame(9 * ms);
+    for (int i = 0; i < 59; ++i) {
+        frame(3 * ms);
+        ASSERT_EQ(limiter.sample_at(), shown + f - 9 * ms - margin) << i;
+    }
+    frame(3 * ms);
+    EXPECT_EQ(limiter.sample_at(), shown + f - 3 * ms - margin);
+    frame(40 * ms);
+    EXPECT_LE(limiter.sample_at(), shown)
+        << "a slow frame counts as a slot: the next reads at once";
 }
 
 // Drops the window manager's own focus events, which can come at any time

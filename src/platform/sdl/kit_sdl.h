@@ -48,10 +48,12 @@ const char* presenter_said();
 void presenter_window_stale();
 
 // The pacing (pacing.cpp): pacing_start once the presenter is up;
-// pacing_restart after the window was held inactive; pacing_wait just before
-// a frame is shown and pacing_shown(now_ns()) just after.
+// pacing_restart after the window was held inactive; pacing_sample just
+// before the events are read, pacing_wait just before a frame is shown and
+// pacing_shown(now_ns()) just after.
 void pacing_start();
 void pacing_restart();
+void pacing_sample();
 void pacing_wait();
 void pacing_shown(int64_t t);
 

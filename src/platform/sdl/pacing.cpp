@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/kit_impl.h"
 #include "platform/sdl/kit_sdl.h"
@@ -50,6 +51,16 @@ void pacing_restart() {
     probe.restart();
 }
 
+void pacing_sample() {
+    if (pacing != Pacing::limiter) return;
+    int64_t at = limiter.sample_at(), now = now_ns();
+    if (at <= now) return limiter.began(now);
+    // Timed from when it should have woken: a machine that wakes it late
+    // has the events read earlier.
+    sleep_until(at);
+    limiter.began(at);
+}
+
 void pacing_wait() {
     if (pacing == Pacing::limiter) limiter.wait();
 }
@@ -70,18 +81,35 @@ void set_vsync_allowed(bool allowed) {
     vsync_allowed = allowed;
 }
 
+void Limiter::reset() {
+    slot_ = began_ = 0;
+    // Until frames have been timed, as if each took a whole slot: the events
+    // are read straight after the last picture, as they always were.
+    std::fill(std::begin(work_), std::end(work_), frame_ns);
+}
+
 int64_t Limiter::plan(int64_t t) {
+    if (began_ != 0) {
+        work_[work_next_] = std::clamp<int64_t>(t - began_, 0, frame_ns);
+        work_next_ = (work_next_ + 1) % work_frames;
+        began_ = 0;
+    }
     if (slot_ == 0 || t - slot_ > resync_ns) return slot_ = t;
-    // The first slot at or after t, and at least the one after the last.
-    int64_t slots = std::max<int64_t>(1, (t - slot_ + frame_ns - 1) / frame_ns);
-    slot_ += slots * frame_ns;
-    return slot_;
+    int64_t next = slot_ + frame_ns;
+    // Work that ran past the slot is shown at once, and moves the grid by
+    // what it lost beyond the forgiven error.
+    slot_ = std::max(next, t - late_ns);
+    return std::max(next, t);
 }
 
 void Limiter::shown_at(int64_t t) {
-    int64_t late = t - slot_;
-    if (slot_ != 0 && late > late_ns)
-        slot_ += (late - late_ns + frame_ns - 1) / frame_ns * frame_ns;
+    if (slot_ != 0 && t - slot_ > late_ns) slot_ = t - late_ns;
+}
+
+int64_t Limiter::sample_at() const {
+    if (slot_ == 0) return 0;
+    int64_t work = *std::max_element(std::begin(work_), std::end(work_));
+    return slot_ + frame_ns - work - sample_margin_ns;
 }
 
 void Limiter::wait() {

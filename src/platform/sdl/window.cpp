@@ -209,6 +209,7 @@ int sys_pump() {
     if (!core.up || closed) return -1;
     bool held = false;
     SDL_Event e;
+    pacing_sample();
     for (;;) {
         while (SDL_PollEvent(&e)) handle(e);
         if (closed) return -1;
