@@ -34,6 +34,7 @@ grep -rn '^#include "' core input screens field boss platform | awk -F'"' '
         may["platform/maths"] = "^platform/maths/"
         may["platform/media"] = "^platform/(media|os)/"
         may["platform/canvas"] = "^(platform/(canvas|media|os)/|" contract "$)"
+        may["platform/stb"] = "^(platform/(stb|media|os)/|" contract "$)"
         may["platform/common"] = "^(platform/(common|canvas|media|os)/|" contract "$)"
         may["platform"] = "^(platform/media/|" contract "$)"
     }
@@ -47,7 +48,7 @@ grep -rn '^#include "' core input screens field boss platform | awk -F'"' '
         if (folder == "platform" && n_parts > 2) {
             folder = "platform/" where[2]
             if (!(folder in may))  # a kit: its own folder and the shared ones
-                may[folder] = "^(" folder "/|platform/(common|canvas|media|os)/|" contract "$)"
+                may[folder] = "^(" folder "/|platform/(common|canvas|media|os|stb)/|" contract "$)"
         }
         if (folder ~ /^platform/) ok = target ~ may[folder]
         else if (file ~ shared) ok = target ~ "^platform/kit\\.h$"

@@ -88,7 +88,8 @@ std::string data_path(const char* path);
 // and inspected (`header`), into straight-alpha 0xAARRGGBB pixels, row by row
 // with no gaps, into `out`, which holds header.w * header.h. false with `why`
 // if the file does not decode, or decodes to another size than its header
-// gives.
+// gives. platform/stb/ defines it on stb_image for a kit without a decoder
+// of its own.
 bool decode_image(const ImageHeader& header, const uint8_t* data, size_t size, uint32_t* out,
                   std::string& why);
 
@@ -114,7 +115,9 @@ struct TextPicture {
 };
 
 // For the text front: opens and closes the kit's faces (from text_start and
-// text_stop). false if the text part cannot start at all.
+// text_stop). false if the text part cannot start at all. A kit without a
+// rasteriser of its own opens its face files with platform/stb/faces.h,
+// which defines render_text, text_width and line_height on stb_truetype.
 bool fonts_start();
 void fonts_stop();
 // Whether the kit is up and may draw (every txt_ operation asks first).
