@@ -139,13 +139,11 @@ int read_device_pad();
 
 // ---- What a kit calls of the shared parts, and when ---------------------
 
-// sys_init, once its window is up, in this order: canvas_fill(0)
-// (platform/canvas/canvas.h), data_folder_start() if it links the data
-// folder, draw_start(), text_start(), its own devices, random_start().
-// sys_end: text_stop(), draw_stop(), then its own devices.
+// sys_init, once its window is up: data_folder_start() if it links the data
+// folder, then kit_start with its own devices; sys_end: kit_stop
+// (platform/common/kit_life.h, which keeps the one order of the parts below).
 // sys_present: inside a DrawClock (platform/canvas/draw.h), text_draw_log()
-// and the show of canvas_drawing(); then canvas_swap() and
-// text_frame_done(presents so far).
+// and the show of canvas_drawing(); then kit_frame_shown.
 
 // Until draw_start and after draw_stop every gfx_ operation fails. Stopping
 // forgets every image with its pixel copies and turned cells.
