@@ -5,12 +5,15 @@ names the file and line; the includes the folders are given pass.
 
 ZANVERK_SOURCE_DIR names the tree to copy (default: two folders up).
 """
+import contextlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
+
+from include_layers import Layers
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("ZANVERK_SOURCE_DIR", os.path.join(HERE, "..", ".."))
@@ -67,39 +70,46 @@ class IncludeLayers(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.scratch)
 
-    def with_first_line(self, file, line):
-        """The check's result with `line` put first in `file`, the file put
-        back after."""
+    @contextlib.contextmanager
+    def first_line(self, file, line):
+        """`line` put first in `file` of the copy, the file put back after."""
         path = os.path.join(self.scratch, file)
         with open(path, encoding="utf-8") as f:
             kept = f.read()
         try:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(line + "\n" + kept)
-            return run_check(self.scratch)
+            yield
         finally:
             with open(path, "w", encoding="utf-8") as f:
                 f.write(kept)
 
-    def test_the_tree_as_it_is_passes(self):
+    def with_first_line(self, file, line):
+        with self.first_line(file, line):
+            return Layers(self.scratch).check()
+
+    def test_the_command_passes_the_tree_and_fails_a_probe_naming_file_and_line(self):
         result = run_check(self.scratch)
         self.assertEqual(result.returncode, 0, result.stderr)
+        file, line, why = FORBIDDEN[0]
+        with self.first_line(file, line):
+            result = run_check(self.scratch)
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertTrue(result.stderr.startswith(f"FAIL: {file}:1: "), result.stderr)
+        self.assertIn(why, result.stderr)
 
     def test_each_forbidden_include_fails_naming_file_and_line(self):
         for file, line, why in FORBIDDEN:
             with self.subTest(file=file, line=line):
-                result = self.with_first_line(file, line)
-                self.assertEqual(result.returncode, 1, result.stdout)
-                failures = result.stderr.splitlines()
-                self.assertEqual(len(failures), 1, result.stderr)
-                self.assertTrue(failures[0].startswith(f"FAIL: {file}:1: "), failures[0])
+                failures = self.with_first_line(file, line)
+                self.assertEqual(len(failures), 1, failures)
+                self.assertTrue(failures[0].startswith(f"{file}:1: "), failures[0])
                 self.assertIn(why, failures[0])
 
     def test_includes_the_folder_is_given_pass_however_written(self):
         for file, line in ALLOWED:
             with self.subTest(file=file, line=line):
-                result = self.with_first_line(file, line)
-                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.with_first_line(file, line), [])
 
 
 if __name__ == "__main__":
