@@ -4,9 +4,9 @@
 # and draws texts with the shared stb part and gives the runner its
 # screenshots as PPM pictures (it has no PNG encoder). The copy is built and
 # installed on it as any kit is; its runner's pictures must be the SDL
-# runner's: pixel for pixel in play, and with the texts in the same places
-# on the menus (the two kits' rasterisers shade a glyph's rim each its own
-# way).
+# runner's: in play within the step or two by which the kits' JPEG decoders
+# round the field's back, and on the menus with the same texts in the same
+# places (tests/kits/same_picture.py).
 # Usage: new_kit_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
