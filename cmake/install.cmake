@@ -3,7 +3,7 @@
 #   bin/zanverk                          launcher: cds to share/zanverk, runs the game
 #   lib/zanverk/zanverk                  the game itself, kept off PATH
 #   share/zanverk/dat/                   the generated pictures, sounds and music
-#   share/zanverk/fonts/                 the face aliases (the kit reads ./fonts)
+#   share/zanverk/fonts/                 the SDL kit's face aliases (it reads ./fonts)
 #   share/applications/zanverk.desktop
 #   share/icons/hicolor/<n>x<n>/apps/zanverk.png
 #   share/metainfo/io.github.zanverk.zanverk.metainfo.xml
@@ -13,7 +13,8 @@
 #                                        asks of a package: copyright, changelog.gz
 #
 # The game reads ./dat and ./fonts from the folder it runs in, so it must not
-# be started bare: the launcher is what goes on PATH and in the menu.
+# be started bare: the launcher is what goes on PATH and in the menu. A kit
+# with files of its own installs them from src/platform/NAME/install.cmake.
 include(GNUInstallDirs)
 # lib/zanverk rather than libexec: it is the private folder of the game as a
 # whole (a binary that is only ever started by our own launcher), the place
@@ -35,8 +36,7 @@ install(TARGETS zanverk RUNTIME DESTINATION ${ZANVERK_INSTALL_PROGRAMDIR})
 install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/zanverk DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/dat DESTINATION ${ZANVERK_INSTALL_DATADIR}
         PATTERN .assetgen-stamp EXCLUDE)
-install(FILES ${CMAKE_SOURCE_DIR}/src/platform/sdl/fonts/zanverk-fonts.conf
-        DESTINATION ${ZANVERK_INSTALL_DATADIR}/fonts)
+include(${CMAKE_SOURCE_DIR}/src/platform/${ZANVERK_PLATFORM}/install.cmake OPTIONAL)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/zanverk.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor

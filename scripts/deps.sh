@@ -14,6 +14,8 @@
 #          (scripts/web.sh, whose font cutter web/fonts.py and
 #          tests/web/run.sh, which drives Chromium, need only Debian's
 #          Python and its standard library)
+# docs     the README's moving picture (scripts/moving-picture.sh): the
+#          animated WebP encoder
 set -euo pipefail
 
 play=(
@@ -31,6 +33,7 @@ test=(
     ccache g++-aarch64-linux-gnu qemu-user
 )
 web=(emscripten libstb-dev chromium)
+docs=(webp)
 
 [ $# -eq 0 ] && set -- play
 wanted=()
@@ -40,6 +43,7 @@ for list in "$@"; do
         package) wanted+=("${package[@]}") ;;
         test) wanted+=("${test[@]}") ;;
         web) wanted+=("${web[@]}") ;;
+        docs) wanted+=("${docs[@]}") ;;
         *)
             echo "deps.sh: no package list named '$list'" >&2
             exit 2

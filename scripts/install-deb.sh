@@ -4,7 +4,7 @@
 # As root, or as a user with sudo.
 #
 #   scripts/install-deb.sh            apt-get install ./build-deb/zanverk_VERSION_ARCH.deb
-#   scripts/install-deb.sh --remove   apt-get remove zanverk, then apt-get autoremove
+#   scripts/install-deb.sh --remove   apt-get remove zanverk (if installed), then apt-get autoremove
 #
 # autoremove removes every package that was installed only as another's
 # dependency and that nothing needs any more: those zanverk pulled in, and
@@ -26,7 +26,15 @@ case ${1:-} in
         "${as_root[@]}" apt-get install "./${debs[0]}"
         ;;
     --remove)
-        "${as_root[@]}" apt-get remove zanverk
+        # Once the game is gone (an earlier --remove whose autoremove was
+        # answered "n"), the autoremove is still worth running.
+        status=$(dpkg-query -W -f='${db:Status-Status}' zanverk 2>/dev/null || true)
+        case $status in
+            "" | not-installed | config-files)
+                echo "install-deb.sh: zanverk is not installed; going on to the autoremove"
+                ;;
+            *) "${as_root[@]}" apt-get remove zanverk ;;
+        esac
         "${as_root[@]}" apt-get autoremove
         ;;
     *)

@@ -9,8 +9,8 @@
 #
 #   scripts/soak.sh [FRAMES_PER_RUN [ROUNDS [FIRST_BUILD [SECOND_BUILD]]]]
 #
-# Defaults: 37038 frames x 9 spells x 3 rounds = 1,000,026 frames; first
-# build-asan, second build. SOAK_FIRST_ROUND=n starts at round n (to share
+# Defaults: 37038 frames x each spell (the runner's --spell-count) x 3
+# rounds, a million frames or so; first build-asan, second build. SOAK_FIRST_ROUND=n starts at round n (to share
 # the rounds between machines or cores). Prints a line per run and the total.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

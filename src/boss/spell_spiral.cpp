@@ -32,8 +32,11 @@ void spell_spiral() {
         spell_saved.spiral_radius = SPIRAL_START_RADIUS;
         spell_saved.spiral_cx = boss.x;
         spell_saved.spiral_cy = boss.y;
-        spawn_second_ring(boss.x, boss.y, 1, 0, 0, EMITTER_SPEED, EMITTER_KIND, EMITTER_COLOUR, 0,
-                          0);
+        spawn_second_ring({.x = boss.x,
+                           .y = boss.y,
+                           .speed = EMITTER_SPEED,
+                           .kind = EMITTER_KIND,
+                           .colour = EMITTER_COLOUR});
     }
     if (p == SPIRAL_MOVE_FRAME) spell_move_boss(SPIRAL_MOVE);
     for (bullet& e : spell_work.second_pool) {
@@ -42,7 +45,7 @@ void spell_spiral() {
         e.x = spell_saved.spiral_cx + cos(a) * spell_saved.spiral_radius;
         e.y = spell_saved.spiral_cy + sin(a) * spell_saved.spiral_radius;
         if (p < SPIRAL_LAYING)
-            spawn_boss_ring(e.x, e.y, 1, 0, 0, 0, STILL_KIND, STILL_COLOUR, 0);
+            spawn_boss_ring({.x = e.x, .y = e.y, .kind = STILL_KIND, .colour = STILL_COLOUR});
         else
             e.flag = 0;
     }

@@ -25,8 +25,16 @@ void spell_whirl() {
     const double a = spell_work.angle;
     // Both offsets take cos(a), so the two streams start on the diagonal through the boss.
     const double off = WHIRL_OFFSET * cos(a);
-    spawn_boss_fan(1, WHIRL_KIND, WHIRL_COLOUR_A, boss.x + off, boss.y + off, a, 0, WHIRL_SPEED, 0,
-                   0, 0, 1);
-    spawn_boss_fan(1, WHIRL_KIND, WHIRL_COLOUR_B, boss.x - off, boss.y - off, a + PI, 0,
-                   WHIRL_SPEED, 0, 0, 0, 1);
+    spawn_boss_fan({.x = boss.x + off,
+                    .y = boss.y + off,
+                    .angle = a,
+                    .speed = WHIRL_SPEED,
+                    .kind = WHIRL_KIND,
+                    .colour = WHIRL_COLOUR_A});
+    spawn_boss_fan({.x = boss.x - off,
+                    .y = boss.y - off,
+                    .angle = a + PI,
+                    .speed = WHIRL_SPEED,
+                    .kind = WHIRL_KIND,
+                    .colour = WHIRL_COLOUR_B});
 }

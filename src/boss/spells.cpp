@@ -2,27 +2,11 @@
 // is named in the table.
 #include "boss/spells.h"
 
+#include "core/field_count.h"
+
 spell_saved_t spell_saved;
 
 namespace {
-
-// Stands in for any field when counting how many values the record takes.
-struct any_field {
-    template <typename T>
-    constexpr operator T() const {
-        return T{};
-    }
-};
-
-// The number of fields of a record of plain values: the longest brace list
-// it accepts.
-template <typename T, typename... Given>
-constexpr int field_count() {
-    if constexpr (requires { T{Given{}..., any_field{}}; })
-        return field_count<T, Given..., any_field>();
-    else
-        return static_cast<int>(sizeof...(Given));
-}
 
 // The values the rows name, or -1 when two rows name the same one.
 constexpr int named_values() {

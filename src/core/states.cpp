@@ -54,6 +54,14 @@ static void state_play() {
     update_shot_groups();
     hit_player_shots();
     boss_step();
+    // Drawn twice on purpose, before and after the hit test, the second
+    // picture over the first (the picture is cleared once a frame): the
+    // field's back at opacity 64 then shows at about 44 % and lets the first
+    // picture through at 191/255, so a bullet that hit_player removes still
+    // shows faintly in the frame it hits, and the additive layers come out
+    // stronger. The game-over menu and the victory message, which run inside
+    // graph_play, run twice in such a frame too: the message's timer counts
+    // passes, not frames. The pictures and the recorded frames hang on both.
     graph_play();
     hit_player();
     graph_play();

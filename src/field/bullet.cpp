@@ -56,7 +56,7 @@ void aimed_single(int group) {
     if (g.count != 0 || g.flag == GROUP_RETIRED) return;
     const enemy* e = group_enemy(group);
     if (e == nullptr) return;
-    int b = find_free_group_bullet(group);
+    int b = find_free_bullet(g.bullets, GROUP_BULLET_MAX);
     if (b == -1) return;
     bullet& shot = g.bullets[b];
     shot.kind = e->fire_kind;
@@ -81,36 +81,43 @@ void update_shot_groups() {
     }
 }
 
+int find_free_bullet(const bullet* pool, int size) {
+    for (int i = 0; i < size; i++)
+        if (pool[i].flag == 0) return i;
+    return -1;
+}
+
+void move_bullet(bullet& b) {
+    b.x += cos(b.angle) * b.speed;
+    b.y += sin(b.angle) * b.speed;
+    b.count++;
+}
+
 bool outside_bullet_box(double x, double y) {
     return x < -BOX_MARGIN || x > FIELD_W + BOX_MARGIN || y < -BOX_MARGIN ||
            y > FIELD_H + BOX_MARGIN;
+}
+
+int move_pool_bullets(bullet* pool, int size) {
+    int left = 0;
+    for (int i = 0; i < size; i++) {
+        bullet& b = pool[i];
+        if (b.flag <= 0) continue;
+        move_bullet(b);
+        if (b.count > b.keep_frames && outside_bullet_box(b.x, b.y))
+            b.flag = 0;
+        else
+            left++;
+    }
+    return left;
 }
 
 void move_group_bullets(int group) {
     shot_group& g = shot_groups[group];
     bool enemy_alive = group_enemy_alive(group);
     if (!enemy_alive) g.flag = GROUP_RETIRED;
-
-    bool any_left = false;
-    for (bullet& b : g.bullets) {
-        if (b.flag <= 0) continue;
-        b.x += cos(b.angle) * b.speed;
-        b.y += sin(b.angle) * b.speed;
-        b.count++;
-        if (outside_bullet_box(b.x, b.y) && b.keep_frames < b.count) {
-            b.flag = 0;
-        } else {
-            any_left = true;
-        }
-    }
-    if (!any_left && !enemy_alive) g.flag = GROUP_FREE;
-}
-
-int find_free_group_bullet(int group) {
-    for (int i = 0; i < GROUP_BULLET_MAX; i++) {
-        if (shot_groups[group].bullets[i].flag == 0) return i;
-    }
-    return -1;
+    int left = move_pool_bullets(g.bullets, GROUP_BULLET_MAX);
+    if (left == 0 && !enemy_alive) g.flag = GROUP_FREE;
 }
 
 double aim_from_enemy(int group) {

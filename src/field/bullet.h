@@ -39,14 +39,25 @@ extern const bullet_kind bullet_kind_table[BULLET_KINDS];  // what init_settings
 extern shot_group shot_groups[SHOT_GROUP_MAX];
 extern void (*const group_patterns[GROUP_PATTERNS])(int group);
 
+// Every pool of bullets (the groups', the boss's two) is a fixed array of
+// these records, searched, moved and cleared by the same routines.
+
+// The lowest free slot of a pool, -1 when it is full.
+int find_free_bullet(const bullet* pool, int size);
+// One frame of a bullet along its angle at its speed.
+void move_bullet(bullet& b);
+// True outside the field widened by 50 on every side (strict: the edge is
+// inside): where bullets and enemies go.
+bool outside_bullet_box(double x, double y);
+// Moves every active bullet of a pool a frame and frees those outside the
+// box once their count is past keep_frames. Returns how many are left.
+int move_pool_bullets(bullet* pool, int size);
+
 void aimed_single(int group);
 void update_shot_groups();
 void move_group_bullets(int group);
-int find_free_group_bullet(int group);
 double aim_from_enemy(int group);
 double aim_from_boss();
 double random_spread(double v);
 void clear_second_pool();
-// True outside the field widened by 50 on every side (strict: the edge is inside).
-bool outside_bullet_box(double x, double y);
 void graph_bullets();

@@ -88,7 +88,8 @@ std::string data_path(const char* path);
 // and inspected (`header`), into straight-alpha 0xAARRGGBB pixels, row by row
 // with no gaps, into `out`, which holds header.w * header.h. false with `why`
 // if the file does not decode, or decodes to another size than its header
-// gives.
+// gives. platform/stb/ defines it on stb_image for a kit without a decoder
+// of its own.
 bool decode_image(const ImageHeader& header, const uint8_t* data, size_t size, uint32_t* out,
                   std::string& why);
 
@@ -114,7 +115,9 @@ struct TextPicture {
 };
 
 // For the text front: opens and closes the kit's faces (from text_start and
-// text_stop). false if the text part cannot start at all.
+// text_stop). false if the text part cannot start at all. A kit without a
+// rasteriser of its own opens its face files with platform/stb/faces.h,
+// which defines render_text, text_width and line_height on stb_truetype.
 bool fonts_start();
 void fonts_stop();
 // Whether the kit is up and may draw (every txt_ operation asks first).
@@ -136,13 +139,11 @@ int read_device_pad();
 
 // ---- What a kit calls of the shared parts, and when ---------------------
 
-// sys_init, once its window is up, in this order: canvas_fill(0)
-// (platform/canvas/canvas.h), data_folder_start() if it links the data
-// folder, draw_start(), text_start(), its own devices, random_start().
-// sys_end: text_stop(), draw_stop(), then its own devices.
+// sys_init, once its window is up: data_folder_start() if it links the data
+// folder, then kit_start with its own devices; sys_end: kit_stop
+// (platform/common/kit_life.h, which keeps the one order of the parts below).
 // sys_present: inside a DrawClock (platform/canvas/draw.h), text_draw_log()
-// and the show of canvas_drawing(); then canvas_swap() and
-// text_frame_done(presents so far).
+// and the show of canvas_drawing(); then kit_frame_shown.
 
 // Until draw_start and after draw_stop every gfx_ operation fails. Stopping
 // forgets every image with its pixel copies and turned cells.

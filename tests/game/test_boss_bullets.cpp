@@ -6,15 +6,26 @@
 enum spawner { RING, SECOND_RING, FAN };
 
 static void spawn(spawner s, int count, double angle, double step) {
+    const bullet_spawn spec{.x = 10,
+                            .y = 20,
+                            .count = count,
+                            .angle = angle,
+                            .step = step,
+                            .speed = 2,
+                            .kind = 1,
+                            .colour = 3,
+                            .state = 4,
+                            .keep_frames = 5,
+                            .additive = 1};
     switch (s) {
         case RING:
-            spawn_boss_ring(10, 20, count, angle, step, 2, 1, 3, 4);
+            spawn_boss_ring(spec);
             break;
         case SECOND_RING:
-            spawn_second_ring(10, 20, count, angle, step, 2, 1, 3, 4, 5);
+            spawn_second_ring(spec);
             break;
         case FAN:
-            spawn_boss_fan(count, 1, 3, 10, 20, angle, step, 2, 4, 5, 1, 1);
+            spawn_boss_fan(spec);
             break;
     }
 }
@@ -93,11 +104,11 @@ TEST_F(BossTest, FullPoolPlacesNothing) {
     }
     EXPECT_EQ(find_boss_bullet(), -1);
     EXPECT_EQ(find_second_slot(), -1);
-    EXPECT_EQ(spawn_boss_ring(0, 0, 2, 0, 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(spawn_boss_ring({.count = 2}), -1);
 }
 
 TEST_F(BossTest, FanSoundOnlyWhenAsked) {
-    spawn_boss_fan(2, 1, 3, 10, 20, 0, 0, 2, 0, 0, 0, 0);
+    spawn_boss_fan({.x = 10, .y = 20, .count = 2, .speed = 2, .kind = 1, .colour = 3, .sound = 0});
     EXPECT_EQ(active_boss_bullets(), 2);
     EXPECT_EQ(se_request[SE_ENEMY_SHOT], 0);
 }

@@ -280,17 +280,19 @@ TEST_F(ScreensMenus, SpellSelectDrawsLabelsNameAndDescriptionSmallThenRestoresTh
     EXPECT_EQ(tk_font_thickness, 8);
 }
 
-TEST_F(ScreensMenus, SpellListHoldsNineLabelsNamesAndDescriptions) {
+TEST_F(ScreensMenus, EverySpellRowIsLabelledStageNInOrderWithADescriptionUnder256Bytes) {
+    for (int i = 0; i < SPELL_COUNT; i++) {
+        EXPECT_EQ(std::string(spell_table[i].label), "stage" + std::to_string(i + 1));
+        EXPECT_LT(strlen(spell_table[i].description), 256u);
+    }
+}
+
+// A spell added later goes after these; none of them moves or is renamed.
+TEST_F(ScreensMenus, TheFirstNineSpellRowsKeepTheirNames) {
     const char* names[] = {"ランダムネス",   "渦巻き", "螺旋",   "握りつぶし", "雪",
                            "スーパーボール", "花",     "わっか", "細胞分裂"};
     ASSERT_GE(SPELL_COUNT, 9);
-    for (int i = 0; i < SPELL_COUNT; i++) {
-        EXPECT_EQ(std::string(spell_table[i].label), "stage" + std::to_string(i + 1));
-        if (i < 9) {
-            EXPECT_STREQ(spell_table[i].name, names[i]);
-        }
-        EXPECT_LT(strlen(spell_table[i].description), 256u);
-    }
+    for (int i = 0; i < 9; i++) EXPECT_STREQ(spell_table[i].name, names[i]);
     EXPECT_STREQ(spell_table[1].description, "波がグルグルグルグル…．sinとcosの描く美しさ.");
     EXPECT_STREQ(spell_table[8].description, "中玉から一気に分裂して小玉が出てくるよ！");
 }

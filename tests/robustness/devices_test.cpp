@@ -286,7 +286,9 @@ TEST(Devices, GpuRendererTriedIsKeptOnlyOnAGpu) {
     run.before_start = [] { zk::set_presenter(zk::PresenterChoice::try_gpu); };
     run.at_frame = [](int frame, report& r) {
         if (frame != 200) return;
-        r["renderer"] = zk::presenting_by_renderer() ? "1" : "0";
+        // Not `? "1" : "0"`: GCC 12 at -O3 takes that assignment here for
+        // an overlapping copy and warns (-Wrestrict).
+        r["renderer"] = std::to_string(int(zk::presenting_by_renderer()));
         SDL_Surface* s = SDL_GetWindowSurface(zk::core.window);
         if (zk::presenting_by_renderer() || !s) return;
         int wrong = 0;

@@ -7,7 +7,7 @@ random keys and pad bits, changing every 1 to 40 frames, for the soak.
 The same arguments give the same file. It never holds Escape, Return or X,
 so the run stays in the spell (or on its boss-defeated message) to the end.
 
-With SPELL "tour" it starts with the first spell and goes round all nine:
+With SPELL "tour" it starts with the first spell and goes round them all:
 every TOUR_LEAVE_EVERY frames it presses Return, Down and Z one after the
 other, which on the boss-defeated message leads to the spell select screen
 and into the next spell, and in the play only moves and fires a little.

@@ -9,6 +9,7 @@
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
 #include "boss/spells.h"
+#include "core/field_count.h"
 #include "core/frame.h"
 #include "core/sound.h"
 #include "field/bullet.h"
@@ -20,6 +21,21 @@
 #include "screens/gameover.h"
 #include "screens/spell_select.h"
 #include "screens/title.h"
+
+// The dump shows some fields of the records below and leaves the others to
+// the hash, which takes every field. Each count is the fields shown plus
+// those left, so a field added to a record stops the build here until it is
+// shown in dump_line or counted as left to the hash.
+static_assert(field_count<player_t>() == 4 + 2,
+              "player_t: show the new field, or count it "
+              "with power and fire_count as left to the hash");
+static_assert(field_count<boss_t>() == 8 + 4,
+              "boss_t: show the new field, or count it with arrival, hp_table, move and "
+              "time_limit as left to the hash");
+static_assert(field_count<spell_work_t>() == 2 + 3,
+              "spell_work_t: show the new field, or count it with angle and the two pools "
+              "(their bullets are in the counts) as left to the hash");
+static_assert(field_count<active_counts>() == 8, "active_counts: show the new count in dump_line");
 
 namespace {
 

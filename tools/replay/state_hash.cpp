@@ -2,8 +2,9 @@
 // hold an int next to doubles, so they carry padding, and padding is not
 // part of the game: a struct copied from a local (as a pattern may do with a
 // bullet it builds up) can bring any bytes into it. Raw bytes would then make
-// two identical games differ. The static_asserts on the sizes catch a field
-// added to a record later, which would otherwise be left out of the hash.
+// two identical games differ. Each record's list of fields is checked
+// against the record's own count (core/field_count.h), so a field added to
+// it later, in the padding or not, stops the build until it is hashed.
 #include "replay/state_hash.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "boss/boss.h"
 #include "boss/boss_bullets.h"
 #include "boss/spells.h"
+#include "core/field_count.h"
 #include "core/frame.h"
 #include "field/bullet.h"
 #include "field/effects.h"
@@ -22,19 +24,6 @@
 #include "screens/gameover.h"
 #include "screens/spell_select.h"
 #include "screens/title.h"
-
-static_assert(sizeof(bullet) == 96, "a bullet field was added: hash it below");
-static_assert(sizeof(shot_group) == 16 + GROUP_BULLET_MAX * sizeof(bullet), "shot_group changed");
-static_assert(sizeof(player_t) == 40, "a player field was added: hash it below");
-static_assert(sizeof(death_piece) == 24, "a death_piece field was added: hash it below");
-static_assert(sizeof(player_shot) == 48, "a player_shot field was added: hash it below");
-static_assert(sizeof(enemy) == 56, "an enemy field was added: hash it below");
-static_assert(sizeof(effect_emitter) == 32, "an effect_emitter field was added: hash it below");
-static_assert(sizeof(effect) == 56, "an effect field was added: hash it below");
-static_assert(sizeof(boss_move_t) == 64, "a boss_move_t field was added: hash it below");
-static_assert(sizeof(boss_t) == 320, "a boss field was added: hash it below");
-static_assert(sizeof(bullet_kind) == 24, "a bullet_kind field was added: hash it below");
-static_assert(sizeof(button_roles) == 32, "a button role was added: hash it below");
 
 namespace {
 
@@ -62,67 +51,49 @@ struct hasher {
     void add(const T (&items)[N]) {
         for (const T& item : items) add(item);
     }
+    // Every field of a record, in the order given (the order the hash has
+    // always had: a recording's hashes depend on it).
+    template <typename Record, typename... Field>
+    void fields(const Field&... field) {
+        static_assert(sizeof...(Field) == field_count<Record>(),
+                      "a field of the record is not hashed: add it to its list");
+        (add(field), ...);
+    }
     void add(const bullet& b) {
-        for (int v : {b.flag, b.kind, b.count, b.colour, b.state, b.keep_frames, b.additive})
-            add(v);
-        for (double v : {b.x, b.y, b.angle, b.speed, b.vx, b.vy, b.speed_saved}) add(v);
-        add(b.bounces);
+        fields<bullet>(b.flag, b.kind, b.count, b.colour, b.state, b.keep_frames, b.additive, b.x,
+                       b.y, b.angle, b.speed, b.vx, b.vy, b.speed_saved, b.bounces);
     }
     void add(const shot_group& g) {
-        for (int v : {g.flag, g.pattern, g.count, g.enemy}) add(v);
-        add(g.bullets);
+        fields<shot_group>(g.flag, g.pattern, g.count, g.enemy, g.bullets);
     }
     void add(const player_t& p) {
-        for (int v : {p.state, p.power, p.ship_cell, p.fire_count}) add(v);
-        for (double v : {p.x, p.y}) add(v);
+        fields<player_t>(p.state, p.power, p.ship_cell, p.fire_count, p.x, p.y);
     }
-    void add(const death_piece& d) {
-        add(d.x);
-        add(d.y);
-        add(d.count);
-    }
+    void add(const death_piece& d) { fields<death_piece>(d.x, d.y, d.count); }
     void add(const player_shot& s) {
-        for (int v : {s.flag, s.damage, s.count, s.image}) add(v);
-        for (double v : {s.x, s.y, s.angle, s.speed}) add(v);
+        fields<player_shot>(s.flag, s.damage, s.count, s.image, s.x, s.y, s.angle, s.speed);
     }
     void add(const enemy& e) {
-        for (int v : {e.flag, e.count, e.radius_class, e.hp, e.fire_frame, e.shot_pattern,
-                      e.fire_kind, e.fire_colour, e.effect_cell})
-            add(v);
-        for (double v : {e.x, e.y}) add(v);
+        fields<enemy>(e.flag, e.count, e.radius_class, e.hp, e.fire_frame, e.shot_pattern,
+                      e.fire_kind, e.fire_colour, e.effect_cell, e.x, e.y);
     }
-    void add(const effect_emitter& e) {
-        for (int v : {e.flag, e.count, e.cell}) add(v);
-        for (double v : {e.x, e.y}) add(v);
-    }
+    void add(const effect_emitter& e) { fields<effect_emitter>(e.flag, e.count, e.cell, e.x, e.y); }
     void add(const effect& e) {
-        for (int v : {e.flag, e.count, e.image, e.blend, e.alpha}) add(v);
-        for (double v : {e.x, e.y, e.scale, e.angle}) add(v);
+        fields<effect>(e.flag, e.count, e.image, e.blend, e.alpha, e.x, e.y, e.scale, e.angle);
     }
     void add(const boss_move_t& m) {
-        for (int v : {m.flag, m.count, m.frames}) add(v);
-        for (double v : {m.ax, m.vx, m.ay, m.vy, m.x0, m.y0}) add(v);
+        fields<boss_move_t>(m.flag, m.count, m.frames, m.ax, m.vx, m.ay, m.vy, m.x0, m.y0);
     }
     void add(const boss_t& b) {
-        for (int v : {b.flag, b.spell, b.count, b.state, b.hp, b.hp_max, b.arrival, b.time_limit})
-            add(v);
-        add(b.hp_table);
-        for (double v : {b.x, b.y}) add(v);
-        add(b.move);
+        fields<boss_t>(b.flag, b.spell, b.count, b.state, b.hp, b.hp_max, b.arrival, b.time_limit,
+                       b.hp_table, b.x, b.y, b.move);
     }
     void add(const spell_work_t& s) {
-        add(s.flag);
-        add(s.count);
-        add(s.angle);
-        add(s.boss_bullets);
-        add(s.second_pool);
+        fields<spell_work_t>(s.flag, s.count, s.angle, s.boss_bullets, s.second_pool);
     }
-    void add(const bullet_kind& k) {
-        for (int v : {k.width, k.height, k.colours}) add(v);
-        add(k.radius);
-    }
+    void add(const bullet_kind& k) { fields<bullet_kind>(k.width, k.height, k.colours, k.radius); }
     void add(const button_roles& r) {
-        for (int v : {r.left, r.up, r.right, r.down, r.shot, r.back, r.slow, r.enter}) add(v);
+        fields<button_roles>(r.left, r.up, r.right, r.down, r.shot, r.back, r.slow, r.enter);
     }
 
     uint64_t finish() const {

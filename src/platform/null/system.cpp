@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/canvas/canvas.h"
 #include "platform/canvas/draw.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/kit_life.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/null/kit_null.h"
@@ -19,6 +19,7 @@ using namespace zk;
 
 namespace {
 uint64_t presents = 0;
+constexpr KitDevices devices{sound_start, sound_stop};
 }  // namespace
 
 int ChangeWindowMode(int /*windowed*/) {
@@ -29,20 +30,14 @@ int sys_init() {
     if (kit_up) return 0;
     kit_up = true;
     presents = 0;
-    canvas_fill(0);
     data_folder_start();
-    draw_start();
-    text_start();
-    sound_start();
-    random_start();
+    kit_start(devices);
     return 0;
 }
 
 int sys_end() {
     if (!kit_up) return 0;
-    text_stop();
-    draw_stop();
-    sound_stop();
+    kit_stop(devices);
     kit_up = false;
     return 0;
 }
@@ -58,9 +53,7 @@ int sys_present() {
         DrawClock clock;
         text_draw_log();
     }
-    canvas_swap();
-    presents++;
-    text_frame_done(presents);
+    kit_frame_shown(presents);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/canvas/canvas.h"
+#include "platform/common/kit_life.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/os/os.h"
@@ -238,10 +239,8 @@ int sys_present() {
     }
     pacing_shown(now_ns());
     sounds_frame_shown();
-    canvas_swap();
     core.shown_any = true;
-    core.frame++;
-    text_frame_done(core.frame);
+    kit_frame_shown(core.frame);
     return 0;
 }
 

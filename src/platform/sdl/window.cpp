@@ -9,6 +9,7 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/common/data_folder.h"
+#include "platform/common/kit_life.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/os/os.h"
@@ -28,6 +29,16 @@ namespace {
 
 bool start_windowed = true;
 bool hold_inactive = true;
+
+void devices_start() {
+    sound_start();
+    input_start();
+}
+void devices_stop() {
+    sound_stop();
+    input_stop();
+}
+constexpr KitDevices devices{devices_start, devices_stop};
 
 bool focus_lost = false;
 bool minimised = false;
@@ -178,13 +189,8 @@ int sys_init() {
     core.shown_any = false;
     core.frame = 0;
     closed = focus_lost = minimised = false;
-    canvas_fill(0);
     data_folder_start();
-    draw_start();
-    text_start();
-    sound_start();
-    input_start();
-    random_start();
+    kit_start(devices);
     pacing_start();
     // After the kit's notes on missing data, which come first.
     kit_log("%s", presenter_said());
@@ -193,10 +199,7 @@ int sys_init() {
 
 int sys_end() {
     if (!core.window && !core.up) return 0;
-    text_stop();
-    draw_stop();
-    sound_stop();
-    input_stop();
+    kit_stop(devices);
     presenter_stop();
     if (core.window) SDL_DestroyWindow(core.window);
     core = Core{};

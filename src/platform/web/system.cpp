@@ -11,6 +11,7 @@
 
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/draw.h"
+#include "platform/common/kit_life.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
 #include "platform/web/gpu_draw.h"
@@ -45,6 +46,17 @@ int presenter = no_canvas;
 // The pictures are drawn by the GPU (gpu_draw.h); the last one stays shown
 // after sys_end.
 bool drawn_by_gpu = false;
+
+void devices_start() {
+    sound_start();
+    input_start();
+}
+void devices_stop() {
+    gpu_draw_stop();
+    sound_stop();
+    input_stop();
+}
+constexpr KitDevices devices{devices_start, devices_stop};
 
 // 0xXXRRGGBB words are B, G, R, X in memory; a 2D canvas wants R, G, B, 255.
 void to_page(const uint32_t* picture) {
@@ -100,22 +112,13 @@ int sys_init() {
     kit_up = true;
     presents = 0;
     shown_any = false;
-    canvas_fill(0);
-    draw_start();
-    text_start();
-    sound_start();
-    input_start();
-    random_start();
+    kit_start(devices);
     return 0;
 }
 
 int sys_end() {
     if (!kit_up) return 0;
-    text_stop();
-    draw_stop();
-    gpu_draw_stop();
-    sound_stop();
-    input_stop();
+    kit_stop(devices);
     kit_up = false;
     return 0;
 }
@@ -136,10 +139,8 @@ int sys_present() {
         else if (page_every_frame)
             show(canvas_drawing());
     }
-    canvas_swap();
     shown_any = true;
-    presents++;
-    text_frame_done(presents);
+    kit_frame_shown(presents);
     return 0;
 }
 

@@ -1,4 +1,5 @@
-#include "platform/web/fonts.h"
+// The game's texts drawn in two faces read from files, on stb_truetype.
+#include "platform/stb/faces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +27,7 @@ struct Face {
     int ascent = 0, descent = 0, gap = 0;  // font units
     std::set<uint32_t> missing_told;
 };
-Face pop, gothic;
+Face pop, plain;
 
 bool load(Face& face, const char* file) {
     face = Face{};
@@ -55,7 +56,7 @@ bool load(Face& face, const char* file) {
 }
 
 Face& face_of(const TextStyle& style) {
-    return style.face == pop_face_name ? pop : gothic;
+    return style.face == pop_face_name ? pop : plain;
 }
 
 // The next code point of UTF-8 text; a broken sequence reads as U+FFFD.
@@ -122,15 +123,15 @@ uint32_t premultiplied(unsigned rgb, unsigned a) {
 
 }  // namespace
 
-bool fonts_start() {
-    bool a = load(pop, pop_face_file);
-    bool b = load(gothic, gothic_face_file);
+bool faces_open(const char* pop_file, const char* plain_file) {
+    bool a = load(pop, pop_file);
+    bool b = load(plain, plain_file);
     return a && b;
 }
 
-void fonts_stop() {
+void faces_close() {
     pop = Face{};
-    gothic = Face{};
+    plain = Face{};
 }
 
 int text_width(const TextStyle& style, const char* text, size_t length) {

@@ -1,5 +1,5 @@
-// Decoding image files for the shared canvas, on stb_image; and where the
-// page keeps the files the game names.
+// Decoding image files for the shared canvas, on stb_image: the decoder of
+// any kit without one of its own.
 #include "platform/kit_impl.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -11,12 +11,6 @@
 #include <stb_image.h>
 
 namespace zk {
-
-std::string data_path(const char* path) {
-    // The page writes dat/ into the root of its file system, where the
-    // program starts.
-    return path ? path : "";
-}
 
 bool decode_image(const ImageHeader& header, const uint8_t* data, size_t size, uint32_t* out,
                   std::string& why) {
