@@ -23,7 +23,7 @@
 #include "platform/kit.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
-#include "replay/replay_link.h"
+#include "replay/link_script.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 #include "replay/words.h"

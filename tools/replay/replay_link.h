@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,19 +39,12 @@ constexpr size_t max_body = 2 << 20;
 constexpr int max_frames = 10 * 60 * 60 * 60;
 }  // namespace link_form
 
-// Opens a script given as a file, as a link (a whole address or its
-// fragment, "#r=..."), or as a file that holds a link (one line that starts
-// with "#r=" or "http"), for `option` ("--verify"). A link is read as its
-// recording (link_recording_text). Throws usage_error naming a link's fault.
-std::unique_ptr<input_script> open_script(const std::string& option, const std::string& given,
-                                          script_part part = script_part::input);
-
-// The payload of a link given whole, as a fragment ("#r=...") or as the
-// payload alone; nullopt with `why` set if it holds no replay.
+// The payload of a link given whole or as its fragment ("#r=..." or
+// "r=..."); nullopt with `why` set if it holds no replay.
 std::optional<std::string> link_payload(const std::string& link, std::string& why);
 
-// The link's payload (after "#r="). Throws usage_error, naming what the
-// recording lacks, if it cannot be a link (too long a game).
+// The link's payload (after "#r="). Throws usage_error if the game cannot
+// be a link (no frames, or longer than the cap).
 std::string encode_link(const replay_link& link);
 
 // A link's payload back into what it holds; nullopt with `why` saying in a
@@ -63,12 +55,6 @@ std::optional<replay_link> decode_link(const std::string& payload, std::string& 
 // A short name for a link in messages: "#r=" and its first characters.
 std::string link_name(const std::string& payload);
 
-// The link as a recording (recording.h): its options, input and end, and
-// its checkpoints as lines of one hash (8 hex digits: the low 32 bits), so
-// that everything that reads recordings plays and checks it.
-std::string link_recording_text(const replay_link& link);
-
-// Reads a finished recording into what its link holds: its input, end and
-// the hashes of its checkpoints. Throws usage_error if the recording has no
-// end line or lacks a checkpoint's hash.
-replay_link link_from_recording(input_script& input, input_script& hashes);
+// The messages of the caps, for whoever meets them first.
+std::string link_too_long(uint64_t characters);
+std::string link_frames_refused(int64_t frames);

@@ -24,7 +24,7 @@
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
 #include "replay/recording.h"
-#include "replay/replay_link.h"
+#include "replay/link_script.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 
