@@ -42,6 +42,9 @@ cairo_surface_t* paint_icon(int size);
 // edge, its picture within the middle four fifths.
 cairo_surface_t* paint_maskable_icon(int size);
 
+// The web page's picture for links shared in chats, 1200 x 630 (preview.cpp).
+cairo_surface_t* paint_preview();
+
 // Board, gauges and the background (board.cpp, space.cpp).
 cairo_surface_t* paint_board_top();
 cairo_surface_t* paint_board_side();
