@@ -14,6 +14,7 @@
 #include "replay/link_script.h"
 #include "replay/recording.h"
 #include "replay/state_hash.h"
+#include "replay/words.h"
 
 namespace {
 
@@ -52,15 +53,6 @@ EM_JS(char*, page_setting, (const char* key), {
     return v === undefined || v === null ? 0 : allocateUTF8(String(v));
 });
 // clang-format on
-
-std::string with_commas(int n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); i++) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
 
 // What the end says under the picture: that the replay is the recorded game,
 // or where it first differs (between two checkpoints: the link keeps the
@@ -155,6 +147,16 @@ void watch_ended(const frame_driver& driver) {
     std::string message;
     verdict result = watch.check->result(driver.frames_to_replay(), game_state_hash(), message);
     page_watch_ended(result == verdict_plays, verdict_words(result, message).c_str());
+}
+
+// Why a link (an address's fragment) holds no replay to watch, or "" if it
+// does: the page asks before it opens another link pasted into its address.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_link_check(const char* fragment) {
+    static std::string why;
+    why.clear();
+    std::optional<std::string> payload = link_payload(fragment, why);
+    if (payload) decode_link(*payload, why);
+    return why.c_str();
 }
 
 // The page's controls: 0 pause (1) or play (0), 1 the speed, 2 one frame on.

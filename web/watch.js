@@ -228,13 +228,23 @@
       Module.zkWatchFrame = function(n) { watch.frame(n); };
       Module.zkWatchSpell = function(n, label, name) { watch.spell(n, label, name); };
       Module.zkWatchEnded = function(plays, words) { watch.ended(plays, words); };
-      Module.zkLinkRefused = function(why) {
-        page.say('link', 'This link holds no replay to watch: ' + why +
-                 '. Here is the title instead.');
-      };
+      function refused(why, instead) {
+        page.say('link', 'This link holds no replay to watch: ' + why + '. ' + instead);
+      }
+      Module.zkLinkRefused = function(why) { refused(why, 'Here is the title instead.'); };
       Module.zkOfferLink = function() { offerLink(Module); };
-      // Another link pasted into the address of an open page.
-      window.addEventListener('hashchange', function() { location.reload(); });
+      // Another link pasted into the address of an open page opens it, if
+      // it holds a replay; if not, the page says so and plays on. (A link
+      // longer than a browser takes in an address arrives only this way.)
+      window.addEventListener('hashchange', function() {
+        var fragment = location.hash.slice(1);
+        if (!fragment || !Module.calledRun) return location.reload();
+        var text = Module.allocateUTF8(fragment);
+        var why = Module.UTF8ToString(Module._zk_link_check(text));
+        Module._free(text);
+        if (!why) return location.reload();
+        refused(why, 'The game plays on.');
+      });
     },
   };
 })();

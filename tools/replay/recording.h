@@ -107,8 +107,10 @@ class recording_check {
     // frame; where only some (a link's checkpoints), the stretch of frames
     // between the last one that matched and the first that differs.
     verdict result(int frames_replayed, uint64_t final_hash, std::string& message) const;
-    // The first frame of the first stretch that differs, 0 while none does.
+    // The first stretch whose frames differ: from the frame after the last
+    // one that matched to the first one seen to differ; 0 while none does.
     int differs_from() const { return differs_ == 0 ? 0 : checked_to_ + 1; }
+    int differs_at() const { return differs_; }
 
   private:
     input_script& hashes_;

@@ -13,15 +13,6 @@ constexpr uint64_t flag_invincible = 1;
 // The pad's bits above the nine named keys.
 constexpr int pad_shift = 9;
 
-std::string with_commas(uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (size_t i = 0; i < digits.size(); i++) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 std::string link_too_long(uint64_t characters) {
