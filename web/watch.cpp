@@ -42,8 +42,8 @@ EM_JS(void, page_watch_frame, (int frame), {
 EM_JS(void, page_watch_spell, (int spell, const char* label, const char* name), {
     if (Module['zkWatchSpell']) Module['zkWatchSpell'](spell, UTF8ToString(label), UTF8ToString(name));
 });
-EM_JS(void, page_watch_ended, (int plays, const char* words), {
-    if (Module['zkWatchEnded']) Module['zkWatchEnded'](!!plays, UTF8ToString(words));
+EM_JS(void, page_watch_ended, (int frames, int plays, const char* words), {
+    if (Module['zkWatchEnded']) Module['zkWatchEnded'](frames, !!plays, UTF8ToString(words));
 });
 EM_JS(void, page_link_refused, (const char* why), {
     if (Module['zkLinkRefused']) Module['zkLinkRefused'](UTF8ToString(why));
@@ -146,7 +146,8 @@ bool watch_run_due(int due, bool (*run_frame)()) {
 void watch_ended(const frame_driver& driver) {
     std::string message;
     verdict result = watch.check->result(driver.frames_to_replay(), game_state_hash(), message);
-    page_watch_ended(result == verdict_plays, verdict_words(result, message).c_str());
+    page_watch_ended(driver.frames_to_replay(), result == verdict_plays,
+                     verdict_words(result, message).c_str());
 }
 
 // Why a link (an address's fragment) holds no replay to watch, or "" if it

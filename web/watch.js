@@ -156,8 +156,10 @@
         spell = {number: number, label: label, name: name};
         document.title = '▶ ' + name + ' (' + label + ') · ザンヴェルク';
       },
-      ended: function(plays, words) {
+      ended: function(frames, plays, words) {
         over = true;
+        // The last frame run was not shown when Escape or the quit item ended the game.
+        this.frame(frames);
         show();
         verdict.textContent = '';
         verdict.className = plays ? 'plays' : 'differs';
@@ -222,12 +224,16 @@
       var watch = null;
       Module.zkWatchStart = function(frames) {
         document.body.classList.add('watching');
+        Module.zkPlaying(1);  // the screen kept awake while the game plays
         watch = controls(Module, page);
         watch.start(frames);
       };
       Module.zkWatchFrame = function(n) { watch.frame(n); };
       Module.zkWatchSpell = function(n, label, name) { watch.spell(n, label, name); };
-      Module.zkWatchEnded = function(plays, words) { watch.ended(plays, words); };
+      Module.zkWatchEnded = function(frames, plays, words) {
+        Module.zkPlaying(0);
+        watch.ended(frames, plays, words);
+      };
       function refused(why, instead) {
         page.say('link', 'This link holds no replay to watch: ' + why + '. ' + instead);
       }

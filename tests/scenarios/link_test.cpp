@@ -42,9 +42,9 @@ const recorded_game& game() {
     static const recorded_game made = [] {
         recorded_game g;
         g.path = scratch_path("linked.txt");
-        g.result = run_sim({"--input", scenario_input("play_spell2.txt"), "--frames", "700",
-                            "--seed", "9", "--invincible", "--record", g.path, "--page",
-                            "https://example.org/zanverk/"});
+        g.result =
+            run_sim({"--input", scenario_input("play_spell2.txt"), "--frames", "620", "--seed", "9",
+                     "--invincible", "--record", g.path, "--page", "https://example.org/zanverk/"});
         g.link = line_after(g.result.err, "zanverk-sim: the link to this game: ");
         return g;
     }();
@@ -64,7 +64,7 @@ TEST(Link, ARecordedGamesLinkPlaysAndChecksAsItsRecording) {
 
     sim_result verified = run_sim({"--verify", g.link});
     EXPECT_EQ(verified.status, 0) << verified.err;
-    EXPECT_NE(verified.err.find("plays the recorded frames: 700 frames"), std::string::npos)
+    EXPECT_NE(verified.err.find("plays the recorded frames: 620 frames"), std::string::npos)
         << verified.err;
     // Its own options (seed 9, invincible), with none given.
     sim_result played = run_sim({"--input", g.link.substr(g.link.find('#'))});
