@@ -126,22 +126,29 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # made it (fuzz/lsan.supp); the executions are the same.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5:fast_unwind_on_malloc=0}
 cd "$build"
-./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
-    -dict="$root/fuzz/media.dict" \
-    -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$crashes/" 2>"$build/fuzz.log" ||
-    {
-        tail -n 60 "$build/fuzz.log"
-        echo "fuzz: a crash; the input is in $crashes"
-        exit 1
-    }
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz.log")
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz.log")
-echo "fuzz: $runs executions in ${seconds}s ($rate a second; load $(cut -d' ' -f1-3 /proc/loadavg));" \
-    "corpus of $(find "$corpus" -type f | wc -l) files"
+# run_fuzzer NAME LOG CORPUS SECONDS OPTION...: runs one fuzzer on its corpus;
+# a crash fails the run, with the end of its log.
+run_fuzzer() {
+    local name=$1 log=$2 corpus=$3 seconds=$4
+    shift 4
+    "./$name" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+        -print_final_stats=1 -artifact_prefix="$crashes/" "$@" 2>"$log" ||
+        {
+            tail -n 60 "$log"
+            echo "fuzz: a crash of $name; the input is in $crashes"
+            exit 1
+        }
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "fuzz: $name: $runs executions in ${seconds}s ($rate a second;" \
+        "load $(cut -d' ' -f1-3 /proc/loadavg)); corpus of $(find "$corpus" -type f | wc -l) files"
+}
+run_fuzzer zanverk_fuzz_media "$build/fuzz.log" "$corpus" "$seconds" -max_len="$max_len" \
+    -dict="$root/fuzz/media.dict"
 
 # The link decoder. Seeds: links of a few games, each as text (first byte 0)
 # and as bytes (first byte 1), made with Python's zlib from the form that
-# docs/replays.md gives, and the damaged links of the tests' kinds.
+# docs/replays.md gives, and one of a newer form.
 link_corpus=$build/fuzz-link-corpus
 mkdir -p "$link_corpus"
 python3 - "$link_corpus" <<'PY'
@@ -175,15 +182,5 @@ for name, data in games.items():
         with open(os.path.join(corpus, f"seed-{name}-{pick}"), "wb") as f:
             f.write(bytes([pick]) + text)
 PY
-link_seconds=$(((seconds + 1) / 2))
-./zanverk_fuzz_link "$link_corpus" -max_total_time="$link_seconds" -max_len=4096 -timeout=20 \
-    -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$crashes/" 2>"$build/fuzz-link.log" ||
-    {
-        tail -n 60 "$build/fuzz-link.log"
-        echo "fuzz: a crash of the link decoder; the input is in $crashes"
-        exit 1
-    }
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz-link.log")
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz-link.log")
-echo "fuzz (links): $runs executions in ${link_seconds}s ($rate a second);" \
-    "corpus of $(find "$link_corpus" -type f | wc -l) files"
+run_fuzzer zanverk_fuzz_link "$build/fuzz-link.log" "$link_corpus" $(((seconds + 1) / 2)) \
+    -max_len=4096

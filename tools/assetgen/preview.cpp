@@ -13,19 +13,6 @@ namespace {
 
 constexpr int kWidth = 1200, kHeight = 630;
 
-void bullet(cairo_t* cr, double x, double y, double r, Rgb c) {
-    glow(cr, x, y, r * 2.2, c, 0.7);
-    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    stop(p, 0, {1, 1, 1});
-    stop(p, 0.5, mix({1, 1, 1}, c, 0.25));
-    stop(p, 0.9, c);
-    stop(p, 1, scale(c, 0.7));
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
-
 // Eight spirals turning out of the witch, as the flower spell draws them.
 void flower(cairo_t* cr, double cx, double cy) {
     for (int arm = 0; arm < 8; ++arm) {
@@ -35,7 +22,7 @@ void flower(cairo_t* cr, double cx, double cy) {
             double a = arm * kPi / 4 + t * 2.4;
             double x = cx + radius * std::cos(a), y = cy + radius * std::sin(a) * 0.82;
             if (x < -20 || x > kWidth + 20 || y < -20 || y > kHeight + 20) continue;
-            bullet(cr, x, y, 7 + 5 * (1 - t), bullet_hue(arm % 8));
+            glowing_bullet(cr, x, y, 7 + 5 * (1 - t), bullet_hue(arm % 8));
         }
     }
 }
@@ -75,11 +62,7 @@ cairo_surface_t* paint_preview() {
 
     // The ship, low on the field, in a blue glow.
     glow(cr, 600, 540, 70, {0.3, 0.7, 1.0}, 0.5);
-    cairo_save(cr);
-    cairo_translate(cr, 600 - 16 * 2.2, 540 - 21.5 * 2.2);
-    cairo_scale(cr, 2.2, 2.2);
-    draw_hero_ship(cr);
-    cairo_restore(cr);
+    draw_hero_ship(cr, 600, 540, 2.2);
 
     play_mark(cr, 1080, 520, 62);
     cairo_destroy(cr);

@@ -8,7 +8,11 @@
 #include <array>
 #include <queue>
 
+#include "replay/deflate_codes.h"
+
 namespace {
+
+using namespace deflate_codes;
 
 constexpr int window = 32768;
 constexpr int min_match = 3, max_match = 258;
@@ -49,27 +53,15 @@ class bit_writer {
 
 int length_code(int length) {
     static const std::array<uint8_t, 259> codes = [] {
-        constexpr uint16_t base[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                       15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                       67, 83, 99, 115, 131, 163, 195, 227, 258};
         std::array<uint8_t, 259> c{};
         for (int code = 0; code < 29; code++)
-            for (int l = base[code]; l < 259 && (code == 28 || l < base[code + 1]); l++)
+            for (int l = length_base[code]; l < 259 && (code == 28 || l < length_base[code + 1]);
+                 l++)
                 c[l] = static_cast<uint8_t>(code);
         return c;
     }();
     return codes[length];
 }
-constexpr uint16_t length_base[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t distance_base[30] = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t distance_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 int distance_code(int distance) {
     int code = 0;
@@ -268,14 +260,12 @@ void write_dynamic_header(bit_writer& out, const block_codes& c) {
     for (const item& it : items) freq[it.symbol]++;
     std::vector<uint8_t> lengths = code_lengths(freq, 7);
     std::vector<uint32_t> codes = canonical(lengths);
-    static constexpr uint8_t order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                          11, 4,  12, 3, 13, 2, 14, 1, 15};
     int count = 19;
-    while (count > 4 && lengths[order[count - 1]] == 0) count--;
+    while (count > 4 && lengths[length_order[count - 1]] == 0) count--;
     out.put(literals - 257, 5);
     out.put(distances - 1, 5);
     out.put(count - 4, 4);
-    for (int i = 0; i < count; i++) out.put(lengths[order[i]], 3);
+    for (int i = 0; i < count; i++) out.put(lengths[length_order[i]], 3);
     for (const item& it : items) {
         out.put_code(codes[it.symbol], lengths[it.symbol]);
         if (it.symbol == 16) out.put(it.extra, 2);

@@ -6,8 +6,11 @@
 #include <array>
 
 #include "replay/deflate.h"
+#include "replay/deflate_codes.h"
 
 namespace {
+
+using namespace deflate_codes;
 
 constexpr int max_bits = 15;
 
@@ -22,18 +25,6 @@ struct fault_exit {
     inflate_fault fault;
     const char* why;
 };
-
-// Base lengths and distances, and their extra bits, by code (RFC 1951 3.2.5).
-constexpr uint16_t length_base[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
-                                      15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
-                                      67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t length_extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t distance_base[30] = {
-    1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-    193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t distance_extra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 class inflater {
   public:
@@ -165,13 +156,12 @@ class inflater {
     }
 
     void dynamic() {
-        static constexpr uint8_t order[19] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
-                                              11, 4,  12, 3, 13, 2, 14, 1, 15};
         int literal_count = bits(5) + 257, distance_count = bits(5) + 1, length_count = bits(4) + 4;
         if (literal_count > 286 || distance_count > 30)
             fail(inflate_fault::damaged, "too many codes in a block");
         uint8_t lengths[286 + 30] = {};
-        for (int i = 0; i < length_count; i++) lengths[order[i]] = static_cast<uint8_t>(bits(3));
+        for (int i = 0; i < length_count; i++)
+            lengths[length_order[i]] = static_cast<uint8_t>(bits(3));
         huffman length_code, literals, distances;
         build(length_code, lengths, 19);
         int n = 0;

@@ -78,7 +78,7 @@ std::optional<replay_link> decode_link(const std::string& payload, std::string& 
     if (payload.empty()) return refuse("the link holds no replay (nothing after #r=)");
     if (payload.size() > link_form::max_characters) return refuse(link_too_long(payload.size()));
     byte_vector bytes;
-    if (!base64url_decode(payload, bytes, why)) return refuse("the link is damaged: " + why);
+    if (!base64url_decode(payload, bytes, why)) return refuse("the link is damaged (" + why + ")");
     if (bytes[0] != link_form::version) {
         if (bytes[0] > link_form::version)
             return refuse("the link was made by a newer version of the game (replay form " +

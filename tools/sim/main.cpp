@@ -23,8 +23,8 @@
 #include "replay/bench.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
-#include "replay/recording.h"
 #include "replay/link_script.h"
+#include "replay/recording.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 
