@@ -114,6 +114,15 @@ void end_run(const char* how) {
     }
     if (!test.on) {
         if (live_record) {
+            // The game's own quit ends its last frame before the recording
+            // hears of it (between its halves), but the frame read its input
+            // first, which a replay must give it too.
+            if (driver->end() == run_end::quit) {
+                unsigned char keys[256];
+                int pad = 0;
+                kit_device_input(keys, &pad);
+                live_record->input(driver->frame(), held_from_device(keys, pad));
+            }
             live_record->finish(driver->end(), driver->frame(), game_state_hash());
             try {
                 live_link = encode_link(live_record->link());

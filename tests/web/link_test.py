@@ -115,6 +115,23 @@ class LinksBetweenPageAndDesktop(PageCase):
         watched.screenshot(os.path.join(base.OUT, "web-phone-watch-end.png"))
         self.assertEqual(watched.errors, [])
 
+    def test_a_game_ended_by_the_quit_item_ends_alike_in_its_recording_and_on_the_desktop(self):
+        page = self.open_title()
+        page.press("ArrowUp")  # the cursor wraps round to the quit item
+        page.press("KeyZ")
+        page.wait_for("!document.getElementById('end').hidden", timeout=10)
+        recording = page.evaluate("Module.FS.readFile('/recording.txt', {encoding: 'utf8'})")
+        fragment = "#r=" + page.evaluate("Module.UTF8ToString(Module._zk_page_link())")
+        frames, final = last_line(recording).split()[1:]
+        path = os.path.join(base.OUT, "link-quit.txt")
+        with open(path, "w") as f:
+            f.write(recording)
+        for given in (path, fragment):
+            on_desktop = sim("--verify", given)
+            self.assertEqual(on_desktop.returncode, 0, on_desktop.stderr)
+            self.assertIn(f"zanverk-sim: {frames} frames run, final hash {final}\n",
+                          on_desktop.stderr)
+
     def test_a_desktop_recordings_link_checks_in_the_page_as_on_the_desktop(self):
         path, link = stage2_game()
         with open(path) as f:
