@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Runs the kit's media fuzzer for a bounded time on a corpus seeded from the
-# generated assets and a few handmade files.
+# generated assets and a few handmade files, then the replay link's decoder
+# for half that time on links made here.
 #
 #   fuzz/run.sh BUILD_FUZZ SECONDS [DAT]
 #
 # The seeds come from the generated assets in DAT (default BUILD_FUZZ/dat:
 # build the target zanverk_assets there, or name another build's dat/).
 #
-# The corpus grows in BUILD_FUZZ/fuzz-corpus from run to run; a crashing
-# input lands in BUILD_FUZZ/fuzz-crashes/ and fails the run. Prints the
-# corpus size and the executions.
+# The corpora grow in BUILD_FUZZ/fuzz-corpus and fuzz-link-corpus from run to
+# run; a crashing input lands in BUILD_FUZZ/fuzz-crashes/ and fails the run.
+# Prints each corpus's size and the executions.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
@@ -125,15 +126,61 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # made it (fuzz/lsan.supp); the executions are the same.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=5:fast_unwind_on_malloc=0}
 cd "$build"
-./zanverk_fuzz_media "$corpus" -max_total_time="$seconds" -max_len="$max_len" -timeout=20 \
-    -dict="$root/fuzz/media.dict" \
-    -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$crashes/" 2>"$build/fuzz.log" ||
-    {
-        tail -n 60 "$build/fuzz.log"
-        echo "fuzz: a crash; the input is in $crashes"
-        exit 1
-    }
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/fuzz.log")
-rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$build/fuzz.log")
-echo "fuzz: $runs executions in ${seconds}s ($rate a second; load $(cut -d' ' -f1-3 /proc/loadavg));" \
-    "corpus of $(find "$corpus" -type f | wc -l) files"
+# run_fuzzer NAME LOG CORPUS SECONDS OPTION...: runs one fuzzer on its corpus;
+# a crash fails the run, with the end of its log.
+run_fuzzer() {
+    local name=$1 log=$2 corpus=$3 seconds=$4
+    shift 4
+    "./$name" "$corpus" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=3072 \
+        -print_final_stats=1 -artifact_prefix="$crashes/" "$@" 2>"$log" ||
+        {
+            tail -n 60 "$log"
+            echo "fuzz: a crash of $name; the input is in $crashes"
+            exit 1
+        }
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
+    echo "fuzz: $name: $runs executions in ${seconds}s ($rate a second;" \
+        "load $(cut -d' ' -f1-3 /proc/loadavg)); corpus of $(find "$corpus" -type f | wc -l) files"
+}
+run_fuzzer zanverk_fuzz_media "$build/fuzz.log" "$corpus" "$seconds" -max_len="$max_len" \
+    -dict="$root/fuzz/media.dict"
+
+# The link decoder. Seeds: links of a few games, each as text (first byte 0)
+# and as bytes (first byte 1), made with Python's zlib from the form that
+# docs/replays.md gives, and one of a newer form.
+link_corpus=$build/fuzz-link-corpus
+mkdir -p "$link_corpus"
+python3 - "$link_corpus" <<'PY'
+import base64, os, struct, sys, zlib
+corpus = sys.argv[1]
+def varint(n):
+    out = bytearray()
+    while True:
+        out.append((n & 0x7F) | (0x80 if n > 0x7F else 0))
+        n >>= 7
+        if not n:
+            return bytes(out)
+def link(flags, seed, runs, every=600, version=1):
+    frames = sum(n for n, _ in runs)
+    body = varint(flags) + varint(seed) + varint(frames) + struct.pack("<Q", seed * 7919 % 2**64)
+    body += varint(every) + b"".join(struct.pack("<I", k) for k in range(frames // every))
+    body += varint(len(runs)) + b"".join(varint(n) for n, _ in runs)
+    body += b"".join(varint(h) for _, h in runs)
+    body += struct.pack("<I", zlib.crc32(body))
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return bytes([version]) + packer.compress(body) + packer.flush()
+games = {
+    "short": link(0, 1, [(4, 0), (1, 16), (1, 0)]),
+    "spell": link(1, 42, [(9, 0), (1, 16), (700, 17), (300, 81), (500, 16)]),
+    "pad": link(0, 2**64 - 1, [(10, 1 << 9), (20, 0xFFFF << 9), (900, 256)]),
+    "dodging": link(0, 7, [(3 + i % 11, [16, 17, 18, 20, 24, 80][i % 6]) for i in range(400)]),
+    "newer": link(0, 1, [(10, 0)], version=2),
+}
+for name, data in games.items():
+    for pick, text in ((0, base64.urlsafe_b64encode(data).rstrip(b"=")), (1, data)):
+        with open(os.path.join(corpus, f"seed-{name}-{pick}"), "wb") as f:
+            f.write(bytes([pick]) + text)
+PY
+run_fuzzer zanverk_fuzz_link "$build/fuzz-link.log" "$link_corpus" $(((seconds + 1) / 2)) \
+    -max_len=4096

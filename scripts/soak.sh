@@ -52,7 +52,7 @@ run() {
     status=0
     wait "$pid" || status=$?
     local hash
-    hash=$(sed -n "s/^zanverk-sim: $frames frames shown, final hash \([0-9a-f]*\)$/\1/p" \
+    hash=$(sed -n "s/^zanverk-sim: $frames frames run, final hash \([0-9a-f]*\)$/\1/p" \
         "$work/$name.err")
     awk -v status="$status" -v hash="${hash:-none}" \
         -v secs="$((($(date +%s%N) - start) / 1000000))e-3" '

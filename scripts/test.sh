@@ -17,8 +17,8 @@
 #   package    scripts/package-deb.sh (build-deb/), and the .deb checked by
 #              lintian: no error or warning, each tag left overridden with
 #              its reason (packaging/lintian-overrides)
-#   fuzz       the kit's image and sound loaders under libFuzzer for a minute
-#              (build-fuzz/, clang)
+#   fuzz       the kit's image and sound loaders under libFuzzer for a minute, and
+#              the replay link's decoder for half a minute (build-fuzz/, clang)
 #   web        scripts/web.sh (build-web/), and the page in headless Chromium
 #              against build/'s runner
 #

@@ -6,6 +6,9 @@
 #   scripts/web.sh            install what is missing, build build-web/
 #   scripts/web.sh --serve    the same, then serve it on http://127.0.0.1:8000/
 #   scripts/web.sh --zip      the same, then pack it as build-web-cache/zanverk-web.zip
+#   scripts/web.sh --url URL  the address it will be published at, which the
+#                             picture of shared links is named by (chats
+#                             want it whole); combines with the others
 #
 # The data comes from the play build (build-play/, or ZANVERK_PLAY_BUILD):
 # its generator cannot run in a browser. The game for the web is compiled in
@@ -15,12 +18,26 @@ cd "$(dirname "$0")/.."
 
 serve=0
 zip=0
-for arg in "$@"; do
+url=
+while [ $# -gt 0 ]; do
+    arg=$1
+    shift
     case "$arg" in
         --serve) serve=1 ;;
         --zip) zip=1 ;;
+        --url)
+            url=${1:-}
+            shift || true
+            case "$url" in
+                http://*/ | https://*/) ;;
+                *)
+                    echo "web.sh: --url takes the page's folder address, http(s)://.../ (ending in /)" >&2
+                    exit 2
+                    ;;
+            esac
+            ;;
         -h | --help)
-            sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+            sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
             exit 0
             ;;
         *)
@@ -51,17 +68,32 @@ emcmake cmake --preset web >/dev/null
 cmake --build --preset web -j"$jobs"
 
 echo "== page"
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
 rm -rf "$site"
 mkdir -p "$site/fonts"
-cp web/index.html "$site/"
+cp web/index.html web/watch.js "$site/"
+if [ -n "$url" ]; then
+    # The picture and the page named whole, as chats and social sites read them.
+    "$python" - "$site/index.html" "$url" <<'PY'
+import html, sys
+path, url = sys.argv[1], sys.argv[2]
+with open(path, encoding="utf-8") as f:
+    text = f.read()
+whole = html.escape(url, quote=True)
+text = text.replace('content="preview.png"', f'content="{whole}preview.png"')
+text = text.replace('<meta property="og:type"', f'<meta property="og:url" content="{whole}">\n<meta property="og:type"', 1)
+with open(path, "w", encoding="utf-8") as f:
+    f.write(text)
+PY
+fi
 cp "$native/icons/64x64/apps/zanverk.png" "$site/icon.png"
 "$native/zanverk-assetgen" --web-icons "$site/icons"
+"$native/zanverk-assetgen" --preview "$site/preview.png"
 cp web/manifest.webmanifest "$site/"
 cp "$cache/wasm/zanverk.js" "$cache/wasm/zanverk.wasm" "$site/"
 cp -r "$native/dat" "$site/dat"
 rm -f "$site/dat/.assetgen-stamp"
-python=/usr/bin/python3
-[ -x "$python" ] || python=python3
 "$python" web/fonts.py src "$site/fonts"
 cp web/fonts/README.txt "$site/fonts/"
 cp /usr/share/doc/fonts-rocknroll/copyright "$site/fonts/LICENSE-pop.txt"

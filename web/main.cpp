@@ -30,11 +30,13 @@
 #include "replay/bench.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
+#include "replay/link_script.h"
 #include "replay/recording.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 #include "replay/words.h"
 #include "touch.h"
+#include "watch.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ bool ended = false;
 constexpr const char* live_record_path = "/recording.txt";
 FILE* live_file = nullptr;
 std::optional<recording_writer> live_record;
+std::string live_link;  // the payload of its link, once the game ended
 
 // clang-format off
 EM_JS(char*, page_test_parameter, (const char* key), {
@@ -105,9 +108,27 @@ std::string parameter(const char* key, const char* otherwise) {
 // The closing line of the runner, and the end of the page's run.
 void end_run(const char* how) {
     ended = true;
+    if (watching()) {
+        watch_ended(*driver);
+        return;
+    }
     if (!test.on) {
         if (live_record) {
+            // The game's own quit ends its last frame before the recording
+            // hears of it (between its halves), but the frame read its input
+            // first, which a replay must give it too.
+            if (driver->end() == run_end::quit) {
+                unsigned char keys[256];
+                int pad = 0;
+                kit_device_input(keys, &pad);
+                live_record->input(driver->frame(), held_from_device(keys, pad));
+            }
             live_record->finish(driver->end(), driver->frame(), game_state_hash());
+            try {
+                live_link = encode_link(live_record->link());
+            } catch (const usage_error& e) {
+                std::fprintf(stderr, "zanverk: no link to this game: %s\n", e.what());
+            }
             live_record.reset();
             std::fclose(live_file);
         }
@@ -115,8 +136,8 @@ void end_run(const char* how) {
         return;
     }
     uint64_t final_hash = game_state_hash();
-    std::string line = "zanverk-sim: " + std::to_string(frame_count) +
-                       " frames shown, final hash " + hash_hex(final_hash);
+    std::string line = "zanverk-sim: " + std::to_string(driver->frames_to_replay()) +
+                       " frames run, final hash " + hash_hex(final_hash);
     std::printf("%s\n", line.c_str());
     if (test.check) {
         std::string verdict;
@@ -168,6 +189,10 @@ bool run_frame() {
 // The frame driver with the test mode's input and timings.
 frame_driver& page_driver() {
     static frame_driver page(test.on ? test.frames : 0);
+    if (watching()) {
+        page.set_hooks(watch_hooks(page));
+        return page;
+    }
     frame_hooks hooks;
     // A recording's end line ends its replay, as the frames parameter would;
     // a recording cut short is checked as far as its hashes go.
@@ -191,9 +216,10 @@ frame_driver& page_driver() {
         // A player's frame: the touch controls' keys join the keyboard's,
         // and the page hears of the play and of a ship lost.
         static int state = 0, ship = 0;
-        hooks.before = [](int) {
+        hooks.before = [](int frame) {
             unsigned char keys[256];
             touch_frame_keys(keys);
+            prelude_keys(frame, keys);
             zk::hold_page_keys(keys);
             state = func_state;
             ship = ::player.state;
@@ -236,6 +262,7 @@ EM_BOOL on_animation_frame(double now, void*) {
         touch_reset();
         return EM_TRUE;
     }
+    if (watching()) return watch_run_due(frame_clock.due(now), run_frame) ? EM_TRUE : EM_FALSE;
     for (int n = frame_clock.due(now); n > 0; --n)
         if (!run_frame()) return EM_FALSE;
     return EM_TRUE;
@@ -268,7 +295,9 @@ bool read_test_settings() {
     std::string name = parameter("input", "");
     std::string seed = parameter("seed", "");
     std::string frames = parameter("frames", "");
-    test.on = !name.empty() || !seed.empty() || !frames.empty();
+    // ?verify=1 with a replay link: the link checked as a recording is.
+    std::string link = parameter("link", "");
+    test.on = !name.empty() || !seed.empty() || !frames.empty() || !link.empty();
     if (!test.on) return true;
     test.name = name;
     recorded_options started;
@@ -278,7 +307,13 @@ bool read_test_settings() {
         test.frames = frames.empty() ? 0 : int(parse_number("frames", frames, 0, INT32_MAX));
         std::string live = parameter("live", "");
         test.live_from = live.empty() ? 0 : int(parse_number("live", live, 1, INT32_MAX));
-        if (!name.empty()) {
+        if (!link.empty()) {
+            test.script = open_script("--verify", "#" + link);
+            test.recorded_hashes = open_script("--verify", "#" + link, script_part::hashes);
+            test.check = std::make_unique<recording_check>(*test.recorded_hashes);
+            test.name = test.script->name();
+            started = *test.script->facts().options;
+        } else if (!name.empty()) {
             test.script = std::make_unique<input_script>("--input", file);
             if (test.script->is_recording()) {
                 test.recorded_hashes =
@@ -316,6 +351,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_state() {
     return line.c_str();
 }
 
+// The payload of the link to the player's game (after "#r="), once it ended;
+// "" before, or for a game too long to be a link.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zk_page_link() {
+    return live_link.c_str();
+}
+
 int main() {
     if (!read_test_settings()) return 0;
     // Timing every draw costs a call out to the browser each time: only the
@@ -328,7 +369,11 @@ int main() {
         end_run("failed");
         return 0;
     }
-    if (!test.on) {
+    if (!test.on) watch_read_page();
+    if (watching()) {
+        kit_seed(watch_options().seed);
+        rule_invincible = watch_options().invincible ? 1 : 0;
+    } else if (!test.on) {
         recorded_options started;
         started.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
         kit_seed(started.seed);

@@ -218,7 +218,7 @@ bool sanitizer_report(const std::string& err) {
 
 // The final hash the sim reports, or "".
 std::string final_hash(const std::string& err) {
-    std::string shown = std::to_string(tour_frames) + " frames shown, final hash ";
+    std::string shown = std::to_string(tour_frames) + " frames run, final hash ";
     size_t at = err.find(shown);
     return at == std::string::npos ? "" : err.substr(at + shown.size(), 16);
 }

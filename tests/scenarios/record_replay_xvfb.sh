@@ -55,8 +55,8 @@ grep -q '^[0-9]* .*LEFT' "$work/rec.txt" || fail "the held Left is not in the re
 eval "$replay" 2>"$work/replay.err" || fail "the replay failed"
 ./zanverk-sim --verify "$work/rec.txt" 2>"$work/verify.err" ||
     fail "the recording does not check: $(cat "$work/verify.err")"
-recorded=$(sed -n 's/.* frames shown, final hash //p' "$work/rec.err")
-replayed=$(sed -n 's/.* frames shown, final hash //p' "$work/replay.err")
+recorded=$(sed -n 's/.* frames run, final hash //p' "$work/rec.err")
+replayed=$(sed -n 's/.* frames run, final hash //p' "$work/replay.err")
 echo "recorded $recorded, replayed $replayed"
 [ -n "$recorded" ] && [ "$recorded" = "$replayed" ] || fail "the hashes differ"
 echo "record and replay: passed"

@@ -89,6 +89,9 @@ TEST(OptionErrors, EndWithStatusTwoAndOneLineNamingTheCulprit) {
         {{"--seed", "-1"}, "--seed: '-1'"},
         {{"--seed"}, "--seed: a value is missing"},
         {{"--bench=yes"}, "--bench: takes no value"},
+        {{"--frames", "10", "--frames=20"}, "--frames: given twice"},
+        {{"--link", moves, "--frames", "10"}, "--link: cannot be combined with --frames"},
+        {{"--page", "https://example.org/"}, "--page: goes with --record or --link"},
         {{"--shot", "12"}, "--shot: '12' is not FRAME:FILE.png"},
         {{"--shot", "x:a.png"}, "--shot: 'x'"},
         {{"--input", "/nonexistent/moves.txt"}, "--input /nonexistent/moves.txt: cannot be read"},
@@ -507,8 +510,8 @@ TEST(Screens, EscapeEndsTheProgramOnTheFrameOfThePress) {
         sim_result result = run_sim({"--input", path, "--frames", "100", "--dump", "-"});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(dump_frames(result).size(), static_cast<size_t>(press));
-        // The frame of the press is not shown.
-        EXPECT_NE(result.err.find(std::to_string(press - 1) + " frames shown"), std::string::npos)
+        // The frame of the press is run but not shown; a replay runs it too.
+        EXPECT_NE(result.err.find(std::to_string(press) + " frames run"), std::string::npos)
             << result.err;
     }
 }
@@ -702,7 +705,8 @@ TEST(Record, ARecordingChecksItselfAndReplaysByItsOwnCommand) {
 }
 
 // --verify on edited recordings: a key changed (on the frame the game reads
-// it), a hash changed, the end cut off, and files that are not recordings.
+// it), a hash changed, the end cut off or torn (status 3), and files that
+// are not recordings.
 TEST(Record, VerifyNamesTheFirstFrameThatDiffers) {
     std::string path = scratch_path("to_edit.txt");
     ASSERT_EQ(
@@ -730,13 +734,18 @@ TEST(Record, VerifyNamesTheFirstFrameThatDiffers) {
         {"a hash changed", edited(frame_130_hash, "0123456789abcdef"), 1,
          "frame 130 differs from the recording (hash " + frame_130_hash +
              ", recorded 0123456789abcdef)"},
-        {"the last second cut off", text.substr(0, hashes_at), 0,
-         "the first 120 frames play the recorded hashes; the recording has no end line"},
+        {"the last second cut off", text.substr(0, hashes_at), 3,
+         "the frames up to 120 play the recorded hashes; the recording has no end line"},
+        {"the last line torn in a hash", text.substr(0, hashes_at + 11 + 5 * 17 + 7), 3,
+         "the frames up to 125 play the recorded hashes; the recording has no end line (it was "
+         "cut short, its last line torn)"},
         {"an end that comes later", edited("\nend 200 ", "\nend 210 "), 1,
          "frame 210 differs from the recording (final hash"},
         {"a plain input script", "5 Z\n6\n", 2, "not a recording"},
-        {"hashes with a gap", edited("hashes 121 ", "hashes 122 "), 2,
-         "hashes: the next line of hashes starts at frame 121"},
+        {"a line of hashes a frame late", edited("hashes 181 ", "hashes 182 "), 1,
+         "differs from the recording between frames 181 and 182"},
+        {"a line of hashes out of order", edited("hashes 121 ", "hashes 100 "), 2,
+         "hashes: not a frame after frame 120"},
     };
     for (const verify_case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -783,7 +792,7 @@ TEST(Record, ARecordingOutlivesTheSignalsThatEndTheRunner) {
             EXPECT_EQ(temporary(), "") << "a temporary file was left";
         }
         sim_result verified = run_sim({"--verify", kept});
-        EXPECT_EQ(verified.status, 0) << verified.err;
+        EXPECT_EQ(verified.status, signal == SIGKILL ? 3 : 0) << verified.err;
         EXPECT_NE(
             verified.err.find(signal == SIGKILL ? "it was cut short" : "plays the recorded frames"),
             std::string::npos)

@@ -42,13 +42,19 @@ std::string scenario_input(const std::string& name) {
 
 sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path,
                    bool append, const std::function<void(pid_t)>& meanwhile) {
+    return run_program(ZANVERK_SIM, args, stdout_path, append, meanwhile);
+}
+
+sim_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& stdout_path, bool append,
+                       const std::function<void(pid_t)>& meanwhile) {
     static int run_number = 0;
     std::string out_path = scratch_path("run" + std::to_string(++run_number) + ".out");
     std::string err_path = out_path.substr(0, out_path.size() - 4) + ".err";
 
     std::vector<char*> argv;
-    std::string program = ZANVERK_SIM;
-    argv.push_back(program.data());
+    std::string name = program;
+    argv.push_back(name.data());
     std::vector<std::string> copies(args);
     for (std::string& arg : copies) argv.push_back(arg.data());
     argv.push_back(nullptr);

@@ -22,6 +22,10 @@ struct sim_result {
 // while it runs.
 sim_result run_sim(const std::vector<std::string>& args, const std::string& stdout_path = "",
                    bool append = false, const std::function<void(pid_t)>& meanwhile = nullptr);
+// The same for another program (the headless driver).
+sim_result run_program(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& stdout_path = "", bool append = false,
+                       const std::function<void(pid_t)>& meanwhile = nullptr);
 
 // The runner's dump on standard output, one object per frame.
 std::vector<json_value> dump_frames(const sim_result& result);

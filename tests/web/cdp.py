@@ -55,6 +55,11 @@ KEYS = {
     "ShiftLeft": ("Shift", 16),
     "KeyZ": ("z", 90),
     "KeyX": ("x", 88),
+    "KeyR": ("r", 82),
+    "Space": (" ", 32),
+    "Period": (".", 190),
+    "Digit2": ("2", 50),
+    "Digit4": ("4", 52),
 }
 
 

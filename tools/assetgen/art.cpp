@@ -81,6 +81,19 @@ void glow(cairo_t* cr, double x, double y, double r, Rgb c, double a) {
     cairo_pattern_destroy(p);
 }
 
+void glowing_bullet(cairo_t* cr, double x, double y, double r, Rgb c) {
+    glow(cr, x, y, r * 2.0, c, 0.75);
+    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    stop(p, 0, {1, 1, 1});
+    stop(p, 0.45, mix({1, 1, 1}, c, 0.2));
+    stop(p, 0.85, c);
+    stop(p, 1, scale(c, 0.7));
+    cairo_set_source(cr, p);
+    cairo_arc(cr, x, y, r, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 void round_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);

@@ -45,6 +45,10 @@ cairo_surface_t* new_image(int w, int h);
 // Radial glow: colour c at alpha a in the middle fading to nothing at r.
 void glow(cairo_t* cr, double x, double y, double r, Rgb c, double a);
 
+// A round bullet of colour c in its glow, white at the heart, for the
+// pictures outside the game (the icon, the preview).
+void glowing_bullet(cairo_t* cr, double x, double y, double r, Rgb c);
+
 // Rounded rectangle path.
 void round_rect(cairo_t* cr, double x, double y, double w, double h, double r);
 

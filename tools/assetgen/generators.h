@@ -30,17 +30,20 @@ cairo_surface_t* paint_witch_anim();
 cairo_surface_t* paint_hero_portrait();
 cairo_surface_t* paint_witch_portrait();
 
-// The same figures drawn onto a caller's context, for the desktop icon: the
-// witch's bust with her head centre at (cx, cy), and the level ship in a
-// 32x43 cell at the origin.
+// The same figures drawn onto a caller's context, for the desktop icon and
+// the preview: the witch's bust with her head centre at (cx, cy), and the
+// level ship (its 32x43 cell) centred on (cx, cy), k times its size.
 void draw_witch_bust(cairo_t* cr, double cx, double cy, double u);
-void draw_hero_ship(cairo_t* cr);
+void draw_hero_ship(cairo_t* cr, double cx, double cy, double k);
 
 // The desktop icon, size x size pixels (icon.cpp).
 cairo_surface_t* paint_icon(int size);
 // The icon for launchers that crop it to a shape of their own: opaque to the
 // edge, its picture within the middle four fifths.
 cairo_surface_t* paint_maskable_icon(int size);
+
+// The web page's picture for links shared in chats, 1200 x 630 (preview.cpp).
+cairo_surface_t* paint_preview();
 
 // Board, gauges and the background (board.cpp, space.cpp).
 cairo_surface_t* paint_board_top();

@@ -40,19 +40,6 @@ void backdrop(cairo_t* cr, bool stars) {
     cairo_stroke(cr);
 }
 
-void bullet(cairo_t* cr, double x, double y, double r, Rgb c) {
-    glow(cr, x, y, r * 2.0, c, 0.75);
-    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-    stop(p, 0, {1, 1, 1});
-    stop(p, 0.45, mix({1, 1, 1}, c, 0.2));
-    stop(p, 0.85, c);
-    stop(p, 1, scale(c, 0.7));
-    cairo_set_source(cr, p);
-    cairo_arc(cr, x, y, r, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-}
-
 void bullet_ring(cairo_t* cr, int count, double radius, double r) {
     // A soft halo along the ring first, so the bullets sit in a glow.
     cairo_pattern_t* halo =
@@ -66,8 +53,8 @@ void bullet_ring(cairo_t* cr, int count, double radius, double r) {
     cairo_pattern_destroy(halo);
     for (int i = 0; i < count; ++i) {
         double a = -kPi / 2 + 2 * kPi * i / count;
-        bullet(cr, 128 + radius * std::cos(a), 128 + radius * std::sin(a), r,
-               bullet_hue(kRingCells[i % 7]));
+        glowing_bullet(cr, 128 + radius * std::cos(a), 128 + radius * std::sin(a), r,
+                       bullet_hue(kRingCells[i % 7]));
     }
 }
 
@@ -83,11 +70,7 @@ cairo_surface_t* paint_icon(int size) {
         bullet_ring(cr, 7, 86, 20);
         // The ship fills the middle: its 32x43 cell scaled to 120 high.
         glow(cr, 128, 136, 70, {0.3, 0.7, 1.0}, 0.45);
-        cairo_save(cr);
-        cairo_translate(cr, 128 - 16 * 2.8, 134 - 21.5 * 2.8);
-        cairo_scale(cr, 2.8, 2.8);
-        draw_hero_ship(cr);
-        cairo_restore(cr);
+        draw_hero_ship(cr, 128, 134, 2.8);
     } else {
         bullet_ring(cr, 14, 90, 11);
         glow(cr, 128, 118, 80, {1.0, 0.35, 0.75}, 0.35);

@@ -6,6 +6,7 @@
 //   zanverk-assetgen --contact-sheet <outdir> <png>    all pictures on one sheet
 //   zanverk-assetgen --icons <outdir>                  write the desktop icons
 //   zanverk-assetgen --web-icons <outdir>              write the web page's icons
+//   zanverk-assetgen --preview <png>                   the page's picture for shared links
 //   zanverk-assetgen --jpeg-kinds <outdir>             small JPEGs of each layout the
 //                                                      game's loader takes (fuzz seeds)
 #include <cstdio>
@@ -133,6 +134,14 @@ int write_web_icons(const std::string& outdir) {
     return failures ? 1 : 0;
 }
 
+int write_preview(const std::string& path) {
+    cairo_surface_t* s = paint_preview();
+    bool written = make_parent_dirs(path) && write_png(s, path);
+    cairo_surface_destroy(s);
+    if (!written) std::fprintf(stderr, "%s: could not write\n", path.c_str());
+    return written ? 0 : 1;
+}
+
 // A 24 x 20 red-to-blue gradient as <outdir>/jpeg-<kind>.jpg, one file for
 // each layout a JPEG decoder treats apart.
 int write_jpeg_kinds(const std::string& outdir) {
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && !std::strcmp(argv[1], "--icons")) return write_icons(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "--web-icons")) return write_web_icons(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "--jpeg-kinds")) return write_jpeg_kinds(argv[2]);
+    if (argc == 3 && !std::strcmp(argv[1], "--preview")) return write_preview(argv[2]);
     if (argc == 2 && argv[1][0] != '-') return generate_all(argv[1]);
     std::fprintf(stderr,
                  "usage: %s <outdir>\n"
@@ -177,7 +187,8 @@ int main(int argc, char** argv) {
                  "       %s --contact-sheet <outdir> <sheet.png>\n"
                  "       %s --icons <outdir>\n"
                  "       %s --web-icons <outdir>\n"
-                 "       %s --jpeg-kinds <outdir>\n",
-                 argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
+                 "       %s --jpeg-kinds <outdir>\n"
+                 "       %s --preview <png>\n",
+                 argv[0], argv[0], argv[0], argv[0], argv[0], argv[0], argv[0]);
     return 2;
 }

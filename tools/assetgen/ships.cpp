@@ -228,6 +228,10 @@ cairo_surface_t* paint_imp() {
     return s;
 }
 
-void draw_hero_ship(cairo_t* cr) {
+void draw_hero_ship(cairo_t* cr, double cx, double cy, double k) {
+    cairo_save(cr);
+    cairo_translate(cr, cx - 16 * k, cy - 21.5 * k);
+    cairo_scale(cr, k, k);
     hero_cell(cr, 0, 0);
+    cairo_restore(cr);
 }

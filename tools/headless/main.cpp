@@ -11,7 +11,8 @@
 // --dump the runner's whole dump line; then "end FRAMES HASH", the frames run
 // and the final hash, as a recording's end line. A script that holds an
 // options line (a recording) is played with its options unless the command
-// line gives them. Status 0, or 2 for a bad command line or script.
+// line gives them. SCRIPT may be a replay link too (replay/replay_link.h).
+// Status 0, or 2 for a bad command line or script.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "platform/kit.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
+#include "replay/link_script.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
 #include "replay/words.h"
@@ -66,7 +68,8 @@ headless_options parse(int argc, char** argv) {
 }
 
 int play(const headless_options& options) {
-    input_script script("SCRIPT", options.script);
+    std::unique_ptr<input_script> opened = open_script("SCRIPT", options.script);
+    input_script& script = *opened;
     recorded_options started;
     if (script.facts().options && !options.seed && !options.invincible)
         started = *script.facts().options;

@@ -66,9 +66,11 @@ bool parse_key(const std::string& word, held_input& held) {
 constexpr size_t max_line = 4096;
 
 // One line without its end (LF, CR or CRLF); false at the end of the file.
-// A line longer than max_line stops after max_line + 1 bytes.
-bool next_line(FILE* file, std::string& line) {
+// A line longer than max_line stops after max_line + 1 bytes. `ended` says
+// whether a line end followed (the last line of a file may have none).
+bool next_line(FILE* file, std::string& line, bool& ended) {
     line.clear();
+    ended = true;
     int c;
     while ((c = getc(file)) != EOF && c != '\n' && c != '\r') {
         line += static_cast<char>(c);
@@ -78,13 +80,23 @@ bool next_line(FILE* file, std::string& line) {
         int after = getc(file);
         if (after != '\n' && after != EOF) ungetc(after, file);
     }
+    ended = c != EOF;
     return c != EOF || !line.empty();
 }
 
-bool parse_hash(const std::string& word, uint64_t& hash) {
-    if (word.size() != 16) return false;
-    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), hash, 16);
+// A whole hash (16 hex digits) or its low 32 bits (8).
+bool parse_hash(const std::string& word, hash_record& hash) {
+    if (word.size() != 16 && word.size() != 8) return false;
+    auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), hash.value, 16);
+    hash.low_32 = word.size() == 8;
     return ec == std::errc() && ptr == word.data() + word.size();
+}
+
+std::vector<std::string> words_of(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
 }
 
 // The lines of a recording a script may hold besides its changes.
@@ -102,26 +114,38 @@ input_script::input_script(const std::string& option, const std::string& path, s
     if (S_ISDIR(st.st_mode)) unreadable("it is a folder");
     file_ = fopen(path.c_str(), "rb");
     if (!file_) unreadable(strerror(errno));
-    if (S_ISREG(st.st_mode)) {
-        try {
-            while (next_item(whole_) != item::none) {
-            }
-        } catch (...) {
-            fclose(file_);
-            throw;
-        }
-        rewind(file_);
-        checked_ = true;
-    } else {
-        // A pipe or a device: at least its first line is read before the
-        // run, so that a file that is no script at all runs nothing.
-        try {
+    try {
+        if (S_ISREG(st.st_mode))
+            check_whole();
+        else
+            // A pipe or a device: at least its first line is read before the
+            // run, so that a file that is no script at all runs nothing.
             read_one();
-        } catch (...) {
-            fclose(file_);
-            throw;
-        }
+    } catch (...) {
+        fclose(file_);
+        throw;
     }
+}
+
+input_script::input_script(const std::string& option, const std::string& name,
+                           const std::string& text, script_part part)
+    : option_(option), name_(name), part_(part), text_(text) {
+    file_ = fmemopen(text_.data(), text_.size(), "rb");
+    if (!file_)
+        throw usage_error(option_ + " " + name_ + ": cannot be read (" + strerror(errno) + ")");
+    try {
+        check_whole();
+    } catch (...) {
+        fclose(file_);
+        throw;
+    }
+}
+
+void input_script::check_whole() {
+    while (next_item(whole_) != item::none) {
+    }
+    rewind(file_);
+    checked_ = true;
 }
 
 input_script::~input_script() {
@@ -132,13 +156,35 @@ void input_script::fail(const script_facts& facts, const std::string& what) cons
     throw usage_error(option_ + " " + name_ + ":" + std::to_string(facts.line) + ": " + what);
 }
 
+bool input_script::mend_torn_line() {
+    std::vector<std::string> words = words_of(line_);
+    if (words.empty()) return false;
+    size_t before = words.size();
+    bool keep = false;
+    if (words[0] == "hashes" && words.size() >= 3) {
+        // A hash has 16 digits at most: a shorter last word may be cut.
+        if (words.back().size() != 16) words.pop_back();
+        keep = words.size() >= 3;
+    } else if (words[0] == "end" && words.size() == 3) {
+        keep = words[2].size() == 16;
+    }
+    line_.clear();
+    if (!keep) return true;
+    for (const std::string& word : words) line_ += word + " ";
+    return words.size() != before;
+}
+
 input_script::item input_script::next_item(script_facts& facts) {
-    while (next_line(file_, line_)) {
+    bool ended = true;
+    while (next_line(file_, line_, ended)) {
         facts.line++;
         if (line_.size() > max_line)
             fail(facts, "longer than " + std::to_string(max_line) +
                             " bytes: " + quoted(line_.substr(0, 32)) + "...");
         if (size_t hash = line_.find('#'); hash != std::string::npos) line_.erase(hash);
+        // The last line of a recording cut short, torn part way.
+        if (!ended && (facts.options || facts.hashed_to > 0) && !facts.end && mend_torn_line())
+            facts.torn = true;
         std::istringstream words(line_);
         std::string word;
         if (!(words >> word)) continue;
@@ -164,29 +210,35 @@ input_script::item input_script::next_item(script_facts& facts) {
         }
         if (word == "hashes") {
             int first = 0;
-            if (!(words >> word) || !parse_int(word, first) || first != facts.hashed_to + 1)
-                fail(facts, "hashes: the next line of hashes starts at frame " +
-                                std::to_string(facts.hashed_to + 1));
+            if (!(words >> word) || !parse_int(word, first) || first <= facts.hashed_to)
+                fail(facts, "hashes: not a frame after frame " + std::to_string(facts.hashed_to) +
+                                ", the last one hashed");
+            new_first_ = first;
             new_hashes_.clear();
-            uint64_t hash = 0;
+            hash_record hash{};
             while (words >> word) {
                 if (!parse_hash(word, hash))
-                    fail(facts, "hashes: " + quoted(word) + " is not 16 hex digits");
+                    fail(facts, "hashes: " + quoted(word) + " is not 16 (or 8) hex digits");
                 if (new_hashes_.size() == hashes_per_line_max)
                     fail(facts, "hashes: more than " + std::to_string(hashes_per_line_max) +
                                     " on one line");
                 new_hashes_.push_back(hash);
             }
             if (new_hashes_.empty()) fail(facts, "hashes: no hash on the line");
-            facts.hashed_to += static_cast<int>(new_hashes_.size());
+            if (new_hashes_.size() > static_cast<size_t>(INT32_MAX - first))
+                fail(facts, "hashes: frames past the last one a run can have");
+            facts.hashed_to = first + static_cast<int>(new_hashes_.size()) - 1;
             return item::hashes;
         }
         if (word == "end") {
             recorded_end end{};
             std::string hash;
+            hash_record final_hash{};
             if (!(words >> word) || !parse_int(word, end.frames) || end.frames < 0 ||
-                !(words >> hash) || !parse_hash(hash, end.hash) || words >> word)
+                !(words >> hash) || !parse_hash(hash, final_hash) || final_hash.low_32 ||
+                words >> word)
                 fail(facts, "end: not \"end FRAMES HASH\"");
+            end.hash = final_hash.value;
             facts.end = end;
             return item::end;
         }
@@ -213,7 +265,8 @@ bool input_script::read_one() {
     item read = next_item(read_);
     if (read == item::change && part_ == script_part::input) changes_.push_back(change_);
     if (read == item::hashes && part_ == script_part::hashes)
-        hashes_.insert(hashes_.end(), new_hashes_.begin(), new_hashes_.end());
+        for (size_t i = 0; i < new_hashes_.size(); i++)
+            hashes_.push_back({new_first_ + static_cast<int>(i), new_hashes_[i]});
     return read != item::none;
 }
 
@@ -227,15 +280,12 @@ held_input input_script::at(int frame) {
     }
 }
 
-std::optional<uint64_t> input_script::recorded_hash(int frame) {
-    while (hashes_from_ + static_cast<int>(hashes_.size()) <= frame)
+std::optional<hash_record> input_script::recorded_hash(int frame) {
+    while (hashes_.empty() || hashes_.back().frame < frame)
         if (!read_one()) break;
-    while (!hashes_.empty() && hashes_from_ < frame) {
-        hashes_.pop_front();
-        hashes_from_++;
-    }
-    if (hashes_.empty() || hashes_from_ != frame) return std::nullopt;
-    return hashes_.front();
+    while (!hashes_.empty() && hashes_.front().frame < frame) hashes_.pop_front();
+    if (hashes_.empty() || hashes_.front().frame != frame) return std::nullopt;
+    return hashes_.front().hash;
 }
 
 std::string format_input_line(const input_change& change) {

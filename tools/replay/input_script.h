@@ -9,7 +9,12 @@
 //   options --seed N [--invincible]   how the recorded game was started
 //   hashes FRAME HASH HASH ...        the state hash of FRAME, FRAME + 1, ...
 //   end FRAMES HASH                   the run ended after FRAMES frames on HASH
-// A script with an end line ends there, as if --frames said so.
+// A script with an end line ends there, as if --frames said so. Lines of
+// hashes rise but may leave frames out (a replay link's recording holds one
+// hash every 600 frames); a hash of 8 hex digits is the low 32 bits of one.
+//
+// A recording cut short may end in a torn line, with no line end: of such a
+// last line only the hashes it holds whole are kept.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +44,13 @@ struct recorded_options {
     bool operator==(const recorded_options&) const = default;
 };
 
+// A frame's recorded hash: whole, or its low 32 bits.
+struct hash_record {
+    uint64_t value;
+    bool low_32;
+    bool matches(uint64_t hash) const { return value == (low_32 ? hash & 0xffffffffu : hash); }
+};
+
 // How a recorded run ended: the frames it ran and its final hash.
 struct recorded_end {
     int frames;
@@ -60,7 +72,8 @@ struct script_facts {
     std::optional<recorded_options> options;
     std::optional<recorded_end> end;
     int last_change = 0;  // the frame of the last change
-    int hashed_to = 0;    // hashes are given for frames 1 .. hashed_to
+    int hashed_to = 0;    // the last frame with a hash
+    bool torn = false;    // the last line was torn part way (a recording cut short)
 };
 
 // Which lines of a script a reader keeps: the input, or the recorded hashes.
@@ -81,6 +94,10 @@ class input_script {
     // `option` names it in messages ("--input").
     input_script(const std::string& option, const std::string& path,
                  script_part part = script_part::input);
+    // The same over a script held in memory (a replay link's), named `name`
+    // in messages; it is checked as a regular file is.
+    input_script(const std::string& option, const std::string& name, const std::string& text,
+                 script_part part = script_part::input);
     ~input_script();
     input_script(const input_script&) = delete;
     input_script& operator=(const input_script&) = delete;
@@ -91,7 +108,7 @@ class input_script {
     held_input at(int frame);
     // The recorded state hash of `frame` (a reader of the hashes), if the
     // script holds one; frames in rising order.
-    std::optional<uint64_t> recorded_hash(int frame);
+    std::optional<hash_record> recorded_hash(int frame);
 
     // Whether the whole script was read through before the run.
     bool checked() const { return checked_; }
@@ -108,6 +125,12 @@ class input_script {
     [[noreturn]] void fail(const script_facts& facts, const std::string& what) const;
     // Reads one item into the queues; false at the end of the file.
     bool read_one();
+    // Reads the whole file once, before the run, and goes back to its start.
+    void check_whole();
+    // Keeps of a torn last line (`line_`, which has no line end) what a
+    // recording cut short can trust: the hashes it holds whole, or an end
+    // line with its whole hash. true if anything of it was lost.
+    bool mend_torn_line();
 
     std::string option_, name_;
     script_part part_;
@@ -116,11 +139,16 @@ class input_script {
     script_facts whole_, read_;
     std::string line_;
     input_change change_{};  // the item last read
-    std::vector<uint64_t> new_hashes_;
+    int new_first_ = 0;      // the frame of the hashes last read
+    std::vector<hash_record> new_hashes_;
+    std::string text_;  // a script held in memory
 
     // Read but not yet asked for: one change, or one line of hashes.
     std::deque<input_change> changes_;
-    int hashes_from_ = 1;  // the frame of hashes_.front()
-    std::deque<uint64_t> hashes_;
+    struct frame_hash {
+        int frame;
+        hash_record hash;
+    };
+    std::deque<frame_hash> hashes_;
     held_input held_;
 };

@@ -26,6 +26,7 @@
 
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
+#include "replay/replay_link.h"
 
 // The "options ..." words of a recording, which are also the options a
 // replay command needs: "--seed 42 --invincible".
@@ -54,7 +55,11 @@ class recording_writer {
     void shown(int frame, uint64_t hash);
     // Writes the hashes not yet written and the end line, for a run that
     // ended as `end` says; `state_hash` is the hash of the game's state now.
+    // A run that ended by Escape or the game's quit ends on its last frame,
+    // which was begun but not shown, as a replay of it ends.
     void finish(run_end end, int frame, uint64_t state_hash);
+    // What the game's link holds, once finished.
+    const replay_link& link() const { return link_; }
     // Also writes the line of hashes under way once its first frame is
     // `limit` old: a live game that falls below 60 frames a second (a loaded
     // machine) still reaches the file within that time. Off by default, so
@@ -66,6 +71,8 @@ class recording_writer {
   private:
     void flush_hashes();
     void line(const std::string& text);
+    // Writes the input of `frame` if it is the one waiting and a change.
+    void write_input(int frame);
 
     FILE* out_;
     std::optional<input_change> pending_;
@@ -78,6 +85,14 @@ class recording_writer {
     int shown_frame_ = 0;
     uint64_t shown_hash_ = 0;
     bool finished_ = false;
+    replay_link link_;
+};
+
+// What --verify and the page's check say of a replay.
+enum verdict {
+    verdict_plays = 0,      // the recorded frames, to the recorded final hash
+    verdict_differs = 1,    // a frame's hash, the frame count or the final hash differs
+    verdict_cut_short = 3,  // the same as far as the hashes go, but no end line to check
 };
 
 // How a replay compares with the recording it plays.
@@ -87,13 +102,20 @@ class recording_check {
     // Between the halves of `frame`: false at the first frame whose hash
     // differs from the recorded one.
     bool frame(int frame, uint64_t hash);
-    // After the run: 0 if it ended where the recording did, on its hash; 1
-    // otherwise. `message` says which, naming the first frame that differs.
-    int result(int frames_replayed, uint64_t final_hash, std::string& message) const;
+    // After the run: a verdict, and `message` saying it in words. Where the
+    // recording holds a hash for every frame, a difference names its first
+    // frame; where only some (a link's checkpoints), the stretch of frames
+    // between the last one that matched and the first that differs.
+    verdict result(int frames_replayed, uint64_t final_hash, std::string& message) const;
+    // The first stretch whose frames differ: from the frame after the last
+    // one that matched to the first one seen to differ; 0 while none does.
+    int differs_from() const { return differs_ == 0 ? 0 : checked_to_ + 1; }
+    int differs_at() const { return differs_; }
 
   private:
     input_script& hashes_;
-    int differs_ = 0;  // the first frame that differs, 0 while none does
-    uint64_t got_ = 0, wanted_ = 0;
-    int checked_to_ = 0;
+    int differs_ = 0;  // the first frame whose hash differs, 0 while none does
+    uint64_t got_ = 0;
+    hash_record wanted_{};
+    int checked_to_ = 0;  // the last frame whose recorded hash matched
 };

@@ -32,6 +32,15 @@ std::string quoted(const std::string& text, size_t max) {
     return out + "'";
 }
 
+std::string with_commas(uint64_t n) {
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); i++) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string shown_path(const std::string& path) {
     return escaped(path, path.size(), false);
 }

@@ -21,6 +21,8 @@ uint64_t parse_number(const std::string& option, const std::string& text, uint64
 // `max` bytes of it, each byte outside printable ASCII (a NUL, a newline, an
 // escape, half a character) as \xNN, and the whole length when it is cut.
 std::string quoted(const std::string& text, size_t max = 32);
+// A count for a message, its thousands set apart: "7,200".
+std::string with_commas(uint64_t n);
 // A path for a message: whole, with control bytes written as \xNN.
 std::string shown_path(const std::string& path);
 

@@ -23,6 +23,7 @@
 #include "replay/bench.h"
 #include "replay/frame_driver.h"
 #include "replay/input_script.h"
+#include "replay/link_script.h"
 #include "replay/recording.h"
 #include "replay/state_dump.h"
 #include "replay/state_hash.h"
@@ -172,7 +173,10 @@ void warn_about_the_script(const sim_run& run, bool live) {
     const input_script* script = run.script.get();
     // A script read through a pipe is known only as it is played.
     if (script && !script->checked()) return;
-    bool ends = script && (script->facts().presses_escape || script->facts().end);
+    // --verify always ends: at the end line, or at the last hash of a
+    // recording cut short.
+    bool ends = !o.verify_path.empty() ||
+                (script && (script->facts().presses_escape || script->facts().end));
     if (!live && o.frames == 0 && !ends)
         fprintf(stderr,
                 "zanverk-sim: no --frames and no ESCAPE in the input: the run goes on until the "
@@ -210,6 +214,9 @@ int run_game(sim_run& run) {
     if (run.record.is_open()) {
         recording.emplace(run.record.stream(), run.started, replay_command(run),
                           verify_command(run));
+        // The reason of a failed write is kept as it happens (a full disk),
+        // for the message at the end.
+        run.record.failed();
         // Played live, a frame's hash reaches the file within a second
         // however slowly the machine runs the game.
         if (live) recording->flush_hashes_within(std::chrono::seconds(1));
@@ -263,7 +270,10 @@ int run_game(sim_run& run) {
             device_before = held_from_device(keys, pad);
         }
         uint64_t hash = recording || check || dump ? game_state_hash() : 0;
-        if (recording) recording->hash(frame, hash);
+        if (recording) {
+            recording->hash(frame, hash);
+            run.record.failed();
+        }
         if (check && !check->frame(frame, hash)) return false;
         if (dump || o.bench) counts = count_active();
         if (dump) {
@@ -321,15 +331,21 @@ int run_game(sim_run& run) {
     }
     if (o.bench) printf("%s\n", bench.summary().c_str());
     uint64_t final_hash = game_state_hash();
-    if (recording) recording->finish(driver.end(), driver.frame(), final_hash);
-    fprintf(stderr, "zanverk-sim: %d frames shown, final hash %s\n", frame_count,
+    if (recording) {
+        recording->finish(driver.end(), driver.frame(), final_hash);
+        run.record.failed();
+    }
+    // The frames a replay of this run plays, as the recording's end line
+    // and the headless driver count them: after Escape or the game's own
+    // quit, the last one was begun but not shown.
+    fprintf(stderr, "zanverk-sim: %d frames run, final hash %s\n", driver.frames_to_replay(),
             hash_hex(final_hash).c_str());
     if (check) {
         std::string message;
-        int verdict = check->result(driver.frames_to_replay(), final_hash, message);
-        fprintf(stderr, "zanverk-sim: --verify %s: %s\n", shown_path(o.verify_path).c_str(),
+        verdict result = check->result(driver.frames_to_replay(), final_hash, message);
+        fprintf(stderr, "zanverk-sim: --verify %s: %s\n", run.script->name().c_str(),
                 message.c_str());
-        if (verdict != 0 && status == 0) status = verdict;
+        if (result != verdict_plays && status == 0) status = result;
     }
     return status;
 }
@@ -339,17 +355,63 @@ int run_game(sim_run& run) {
 void open_scripts(sim_run& run) {
     const sim_options& o = run.options;
     run.started = {o.seed, o.invincible};
-    if (!o.input_path.empty()) run.script = std::make_unique<input_script>("--input", o.input_path);
+    if (!o.input_path.empty()) {
+        run.script = open_script("--input", o.input_path);
+        // A recording (or a link) plays with its own options unless the
+        // command line gives others.
+        if (run.script->facts().options && !o.seed_given && !o.invincible)
+            run.started = *run.script->facts().options;
+    }
     if (o.verify_path.empty()) return;
-    run.script = std::make_unique<input_script>("--verify", o.verify_path);
+    run.script = open_script("--verify", o.verify_path);
     const std::string name = "--verify " + run.script->name();
     if (!run.script->checked())
         throw usage_error(name + ": cannot be checked: not a regular file, which is read twice");
     if (!run.script->is_recording())
         throw usage_error(name + ": not a recording (it has no hashes and no end line)");
-    run.recorded_hashes =
-        std::make_unique<input_script>("--verify", o.verify_path, script_part::hashes);
+    run.recorded_hashes = open_script("--verify", o.verify_path, script_part::hashes);
     if (run.script->facts().options) run.started = *run.script->facts().options;
+}
+
+// --link and --from-link: a recording into its link, and back, on
+// standard output; no game runs.
+int convert(const sim_options& o) {
+    std::string text;
+    if (!o.link_path.empty()) {
+        std::unique_ptr<input_script> input = open_script("--link", o.link_path);
+        std::unique_ptr<input_script> hashes =
+            open_script("--link", o.link_path, script_part::hashes);
+        text = o.page + "#r=" + encode_link(link_from_recording(*input, *hashes)) + "\n";
+    } else {
+        std::string why;
+        std::optional<std::string> payload = link_payload(o.from_link, why);
+        std::optional<replay_link> link;
+        if (payload) link = decode_link(*payload, why);
+        if (!link)
+            throw usage_error("--from-link " +
+                              (payload ? link_name(*payload) : quoted(o.from_link, 40)) + ": " +
+                              why);
+        text = link_recording_text(*link);
+    }
+    std::string why;
+    if (fputs(text.c_str(), stdout) < 0 || !standard_output_ok(why)) {
+        fprintf(stderr, "zanverk-sim: standard output: could not be written whole (%s)\n",
+                why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+// The link of the game just recorded, on standard error with the closing
+// lines.
+void print_link(const sim_run& run) {
+    if (!run.recording || !run.recording->finished()) return;
+    try {
+        fprintf(stderr, "zanverk-sim: the link to this game: %s#r=%s\n", run.options.page.c_str(),
+                encode_link(run.recording->link()).c_str());
+    } catch (const usage_error& error) {
+        fprintf(stderr, "zanverk-sim: no link to this game: %s\n", error.what());
+    }
 }
 
 }  // namespace
@@ -376,6 +438,7 @@ int main(int argc, char** argv) {
             printf("%d\n", SPELL_COUNT);
             return 0;
         }
+        if (!o.link_path.empty() || !o.from_link.empty()) return convert(o);
         check_output_names(o);
         open_scripts(run);
         open_output(run.dump, "--dump " + o.dump_path, o.dump_path);
@@ -405,5 +468,6 @@ int main(int argc, char** argv) {
             run.stdout_user = "--shot " + std::to_string(shot.frame) + ":" + shot.path;
     int status = run_game(run);
     finish_outputs(run, status, true);
+    if (status == 0) print_link(run);
     return status;
 }

@@ -2,15 +2,18 @@
 
 #include <charconv>
 #include <cstdio>
+#include <set>
 
 #include "output_file.h"
 
 const char* const sim_usage =
-    "usage: zanverk-sim [--seed N] [--frames N] [--input FILE] [--dump FILE|-]\n"
+    "usage: zanverk-sim [--seed N] [--frames N] [--input FILE|LINK] [--dump FILE|-]\n"
     "                   [--shot FRAME:FILE.png]... [--invincible] [--bench]\n"
-    "                   [--window] [--record FILE] [--progress N]\n"
-    "       zanverk-sim --verify RECORDING [--dump FILE|-] [--shot FRAME:FILE.png]...\n"
+    "                   [--window] [--record FILE [--page URL]] [--progress N]\n"
+    "       zanverk-sim --verify RECORDING|LINK [--dump FILE|-] [--shot FRAME:FILE.png]...\n"
     "                   [--bench] [--window] [--progress N]\n"
+    "       zanverk-sim --link RECORDING [--page URL]\n"
+    "       zanverk-sim --from-link LINK\n"
     "       zanverk-sim --spell-count\n";
 
 static shot_request parse_shot(const std::string& text) {
@@ -23,6 +26,7 @@ static shot_request parse_shot(const std::string& text) {
 
 sim_options parse_options(int argc, char** argv) {
     sim_options options;
+    std::set<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
         std::string value;
@@ -32,6 +36,10 @@ sim_options parse_options(int argc, char** argv) {
             name = name.substr(0, eq);
             has_value = true;
         }
+        // Which of two values would hold is nothing a command should leave
+        // to guesswork; only --shot adds up.
+        if (name.rfind("-", 0) == 0 && !given.insert(name).second && name != "--shot")
+            throw usage_error(name + ": given twice");
         auto take_value = [&]() -> std::string {
             if (!has_value) {
                 if (i + 1 >= argc) throw usage_error(name + ": a value is missing");
@@ -59,6 +67,12 @@ sim_options parse_options(int argc, char** argv) {
             options.record_path = take_value();
         } else if (name == "--verify") {
             options.verify_path = take_value();
+        } else if (name == "--link") {
+            options.link_path = take_value();
+        } else if (name == "--from-link") {
+            options.from_link = take_value();
+        } else if (name == "--page") {
+            options.page = take_value();
         } else if (name == "--progress") {
             options.progress_every =
                 static_cast<int>(parse_number(name, take_value(), 1, INT32_MAX));
@@ -82,6 +96,15 @@ sim_options parse_options(int argc, char** argv) {
             throw usage_error("unexpected argument " + quoted(name));
         }
     }
+    // A conversion runs no game and writes only its result.
+    for (const char* conversion : {"--link", "--from-link"}) {
+        if (!given.count(conversion)) continue;
+        for (const std::string& other : given)
+            if (other != conversion && !(other == "--page" && conversion == std::string("--link")))
+                throw usage_error(std::string(conversion) + ": cannot be combined with " + other);
+    }
+    if (!options.page.empty() && options.link_path.empty() && options.record_path.empty())
+        throw usage_error("--page: goes with --record or --link, whose links it starts");
     // A recording to check says itself how its game was started and played.
     if (!options.verify_path.empty()) {
         const char* taken = options.seed_given             ? "--seed"

@@ -23,7 +23,10 @@ struct sim_options {
     bool bench = false;
     bool window = false;
     std::string record_path;
-    std::string verify_path;  // a recording to replay and check
+    std::string verify_path;  // a recording or link to replay and check
+    std::string link_path;    // a recording whose link to print
+    std::string from_link;    // a link whose recording to print
+    std::string page;         // the page's address that printed links start with
     int progress_every = 0;   // 0: no progress lines
     bool help = false;
     bool spell_count = false;  // print the number of spells and end
