@@ -53,7 +53,7 @@ cmake --build --preset web -j"$jobs"
 echo "== page"
 rm -rf "$site"
 mkdir -p "$site/fonts"
-cp web/index.html "$site/"
+cp web/index.html web/layout.js web/menus.js web/offline.js "$site/"
 cp "$native/icons/64x64/apps/zanverk.png" "$site/icon.png"
 "$native/zanverk-assetgen" --web-icons "$site/icons"
 cp web/manifest.webmanifest "$site/"
@@ -71,22 +71,8 @@ cp src/platform/maths/COPYRIGHT "$site/LICENSE-maths.txt"
 # What the page loads before the game starts.
 (cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
 # The service worker keeps every file of this build, in a cache named by a
-# hash of them all.
-"$python" - "$site" web/sw.js <<'PY'
-import hashlib, json, os, sys
-site, template = sys.argv[1], sys.argv[2]
-files = sorted(os.path.relpath(os.path.join(root, name), site)
-               for root, _, names in os.walk(site) for name in names if name != "sw.js")
-build = hashlib.sha256()
-for f in files:
-    with open(os.path.join(site, f), "rb") as data:
-        build.update(f.encode() + b"\0" + hashlib.sha256(data.read()).digest())
-with open(template, encoding="utf-8") as t:
-    text = t.read()
-text = text.replace("@BUILD@", build.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + files))
-with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as out:
-    out.write(text)
-PY
+# hash of them all, each checked against its SHA-256.
+"$python" web/worker.py "$site" web/sw.js
 echo "built $site/ ($(du -sh "$site" | cut -f1))"
 
 if [ "$zip" = 1 ]; then
