@@ -47,6 +47,7 @@
     var panelScale = (h - top - GAP) / PANEL[3];
     var field = region(FIELD, (w - fieldW) / 2, 0, scale);
     var panel = region(PANEL, GAP, top, panelScale);
+    panel.still = true;  // the board's art: nothing moves there while the ship flies
     var left = panel.to[0] + panel.to[2] + GAP;
     return {regions: [field, panel], controls: [left, top, w - left, h - top]};
   }

@@ -200,6 +200,7 @@ class TouchPlay(PageCase):
         self.assertEqual(len(picture), 1, "the title keeps the whole picture")
         bottom = picture[0]["y"] + picture[0]["h"]
         title = buttons(page, 3)
+        page.screenshot(os.path.join(base.OUT, "web-phone-title.png"))
         self.assertEqual([b["text"] for b in title], ["あそぶぜ", "あそびかた", "あそばないぜ"])
         self.assertTrue(title[0]["on"], "the cursor's item is lit")
         # The first touch (on the picture, where it chooses nothing) shows
@@ -207,7 +208,6 @@ class TouchPlay(PageCase):
         Finger(page).tap(600, 20)
         page.wait_for("!document.getElementById('hint').hidden")
         self.assertFalse(overlap(box(page, "#hint"), picture[0]))
-        spells = None
         for b in title:
             self.assertGreaterEqual(b["h"], 44, b)
             self.assertGreaterEqual(b["y"], bottom, "under the picture")

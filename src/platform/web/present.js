@@ -18,9 +18,9 @@
 // takes, then putImageData, and CSS scales it. WebGL drawn in software costs
 // more than that: a browser that composites in software must read every
 // WebGL picture back from its GPU process. The parts of the picture are
-// then the canvas itself, scaled and clipped to the first part, and small
-// canvases of their own for the others, so that the browser's compositor,
-// not the page, scales them all.
+// then the page's canvas for the first and small canvases of their own for
+// the others, each as large as its part, so that the browser's compositor,
+// not the page, scales them.
 mergeInto(LibraryManager.library, {
   $ZKPresent: {
     canvas: null,
@@ -44,10 +44,12 @@ mergeInto(LibraryManager.library, {
     part: null,      // the shader's uniform: the part of the picture drawn
     // The page's layout (Module.zkRegions, set by the page): parts of the
     // picture ({from: [x, y, w, h]} in picture pixels) at boxes of the
-    // canvas's offset parent ({to: [x, y, w, h]} in CSS pixels).
+    // canvas's offset parent ({to: [x, y, w, h]} in CSS pixels); a part
+    // marked `still` changes only with the layout (the board's art).
     regions: [{from: [0, 0, 640, 480], to: [0, 0, 640, 480]}],
     box: [0, 0, 640, 480],  // WebGL: the canvas's box, around every region's
-    parts: [],       // 2D: a canvas for each region after the first
+    parts: [],       // 2D: a canvas and its context for each region
+    puts: 0,         // 2D: pictures put since the layout last changed
 
     vertexSource: 'attribute vec2 corner; uniform vec4 part; varying vec2 at;' +
         'void main() { at = part.xy + vec2(corner.x + 1.0, 1.0 - corner.y) * 0.5 * part.zw;' +
@@ -249,16 +251,18 @@ mergeInto(LibraryManager.library, {
       return Math.abs(scale - Math.round(scale)) < 0.01 && scale >= 0.99;
     },
 
-    // The 2D canvas's picture: the first region on the canvas itself, the
-    // others on their own canvases, each only where it is seen.
+    // The 2D canvases' pictures: each region's part of the picture on its
+    // canvas; a still part once with its layout, then once a second in
+    // case. (Putting the board's panel every frame took about 1 % of the
+    // page's main thread at four times slower, the pool full.)
     draw2D: function() {
       var regions = ZKPresent.regions, image = ZKPresent.image;
-      var from = regions[0].from;
-      ZKPresent.context.putImageData(image, 0, 0, from[0], from[1], from[2], from[3]);
-      for (var i = 1; i < regions.length; ++i) {
-        from = regions[i].from;
-        ZKPresent.parts[i - 1].context.putImageData(image, -from[0], -from[1], from[0], from[1],
-                                                    from[2], from[3]);
+      var all = ZKPresent.puts++ % 60 === 0;
+      for (var i = 0; i < regions.length; ++i) {
+        if (regions[i].still && !all) continue;
+        var from = regions[i].from;
+        ZKPresent.parts[i].context.putImageData(image, -from[0], -from[1], from[0], from[1],
+                                                from[2], from[3]);
       }
     },
 
@@ -294,33 +298,29 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (!ZKPresent.context) return;
-      // The canvas is the whole picture, scaled so that the first region
-      // fills its box, and clipped to it.
-      var from = regions[0].from, to = regions[0].to, k = to[2] / from[2];
-      ZKPresent.setBox(canvas, to[0] - from[0] * k, to[1] - from[1] * k, 640 * k, 480 * k, k);
-      canvas.style.clipPath = from[2] === 640 && from[3] === 480 ? '' :
-          'inset(' + from[1] * k + 'px ' + (640 - from[0] - from[2]) * k + 'px ' +
-          (480 - from[1] - from[3]) * k + 'px ' + from[0] * k + 'px)';
-      for (var i = 1; i < regions.length; ++i) {
-        if (!ZKPresent.parts[i - 1]) {
+      // A canvas of each region's size, the page's own for the first, and
+      // the browser's compositor scaling each to its box: nothing is put or
+      // scaled that is not seen.
+      var parts = ZKPresent.parts;
+      parts[0] = {canvas: canvas, context: ZKPresent.context};
+      regions.forEach(function(r, i) {
+        if (!parts[i]) {
           var part = document.createElement('canvas');
           part.className = 'part';
-          canvas.parentNode.insertBefore(part, canvas.nextSibling);
-          ZKPresent.parts[i - 1] = {canvas: part, context: part.getContext('2d', {alpha: false})};
+          canvas.parentNode.insertBefore(part, parts[i - 1].canvas.nextSibling);
+          parts[i] = {canvas: part, context: part.getContext('2d', {alpha: false})};
         }
-        var p = ZKPresent.parts[i - 1].canvas, r = regions[i];
-        p.width = r.from[2];
-        p.height = r.from[3];
-        ZKPresent.setBox(p, r.to[0], r.to[1], r.to[2], r.to[3], r.to[2] / r.from[2]);
-        p.hidden = false;
-      }
-      for (var j = regions.length - 1; j < ZKPresent.parts.length; ++j)
-        ZKPresent.parts[j].canvas.hidden = true;
-      if (ZKPresent.image) {
-        // What the clip hid was not kept up to date.
-        ZKPresent.context.putImageData(ZKPresent.image, 0, 0);
-        ZKPresent.draw2D();
-      }
+        var c = parts[i].canvas;
+        if (c.width !== r.from[2] || c.height !== r.from[3]) {
+          c.width = r.from[2];
+          c.height = r.from[3];
+        }
+        ZKPresent.setBox(c, r.to[0], r.to[1], r.to[2], r.to[3], r.to[2] / r.from[2]);
+        c.hidden = false;
+      });
+      for (var j = regions.length; j < parts.length; ++j) parts[j].canvas.hidden = true;
+      ZKPresent.puts = 0;
+      if (ZKPresent.image) ZKPresent.draw2D();
     },
 
     // After a resize or a restored context, while the game may be held.
