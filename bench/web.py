@@ -5,7 +5,8 @@
 
 Plays the snow spell (tools/sim/scripts/stage5.txt, the ship invincible) in
 the page's test mode on a 375 x 667 touch viewport at twice the pixels (the
-picture 750 x 562 device pixels), as fast as the page can until the boss's
+field with its strips across the width, as a phone held upright shows it
+in play: 750 x 938 device pixels), as fast as the page can until the boss's
 pool holds all its 3,000 bullets (from the script's frame 6,437 on), then N
 more frames (1,800 by default) one per display frame, every picture shown,
 as a player's page runs them: the bullets stay at 3,000 throughout. Once for

@@ -72,7 +72,7 @@ python=/usr/bin/python3
 [ -x "$python" ] || python=python3
 rm -rf "$site"
 mkdir -p "$site/fonts"
-cp web/index.html web/watch.js "$site/"
+cp web/index.html web/watch.js web/layout.js web/menus.js web/offline.js "$site/"
 if [ -n "$url" ]; then
     # The picture and the page named whole, as chats and social sites read them.
     "$python" - "$site/index.html" "$url" <<'PY'
@@ -103,22 +103,8 @@ cp src/platform/maths/COPYRIGHT "$site/LICENSE-maths.txt"
 # What the page loads before the game starts.
 (cd "$site" && find dat fonts -type f -name '*.*' ! -name '*.txt' | sort) >"$site/files.txt"
 # The service worker keeps every file of this build, in a cache named by a
-# hash of them all.
-"$python" - "$site" web/sw.js <<'PY'
-import hashlib, json, os, sys
-site, template = sys.argv[1], sys.argv[2]
-files = sorted(os.path.relpath(os.path.join(root, name), site)
-               for root, _, names in os.walk(site) for name in names if name != "sw.js")
-build = hashlib.sha256()
-for f in files:
-    with open(os.path.join(site, f), "rb") as data:
-        build.update(f.encode() + b"\0" + hashlib.sha256(data.read()).digest())
-with open(template, encoding="utf-8") as t:
-    text = t.read()
-text = text.replace("@BUILD@", build.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + files))
-with open(os.path.join(site, "sw.js"), "w", encoding="utf-8") as out:
-    out.write(text)
-PY
+# hash of them all, each checked against its SHA-256.
+"$python" web/worker.py "$site" web/sw.js
 echo "built $site/ ($(du -sh "$site" | cut -f1))"
 
 if [ "$zip" = 1 ]; then

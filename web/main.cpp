@@ -22,6 +22,7 @@
 #include "core/frame.h"
 #include "field/collision.h"
 #include "field/player.h"
+#include "page_screen.h"
 #include "platform/canvas/draw.h"
 #include "platform/kit.h"
 #include "platform/kit_impl.h"
@@ -265,6 +266,7 @@ EM_BOOL on_animation_frame(double now, void*) {
     if (watching()) return watch_run_due(frame_clock.due(now), run_frame) ? EM_TRUE : EM_FALSE;
     for (int n = frame_clock.due(now); n > 0; --n)
         if (!run_frame()) return EM_FALSE;
+    page_screen_tell();
     return EM_TRUE;
 }
 
@@ -284,6 +286,7 @@ EM_BOOL on_test_batch(double, void*) {
         return EM_FALSE;
     }
     zk::show_last_picture();
+    page_screen_tell();
     return more ? EM_TRUE : EM_FALSE;
 }
 
@@ -376,7 +379,9 @@ int main() {
     } else if (!test.on) {
         recorded_options started;
         started.seed = uint64_t(emscripten_get_now() * 1000.0) ^ uint64_t(std::time(nullptr));
+        started.invincible = parameter("invincible", "") == "1";
         kit_seed(started.seed);
+        rule_invincible = started.invincible ? 1 : 0;
         live_file = std::fopen(live_record_path, "w");
         if (live_file)
             live_record.emplace(

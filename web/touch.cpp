@@ -10,88 +10,21 @@
 #include <cmath>
 #include <cstring>
 
-#include "boss/boss.h"
-#include "core/frame.h"
 #include "field/player.h"
 #include "input/buttons.h"
-#include "screens/gameover.h"
-#include "screens/spell_select.h"
-#include "screens/title.h"
+#include "page_screen.h"
 
 namespace {
 
-// What a finger does depends on the screen it went down on.
-enum Screen {
-    SCREEN_OTHER,
-    SCREEN_TITLE,
-    SCREEN_SPELLS,
-    SCREEN_HOWTO,
-    SCREEN_FLYING,
-    SCREEN_VICTORY,
-    SCREEN_GAMEOVER
-};
-
-Screen screen_now() {
-    switch (func_state) {
-        case STATE_TITLE:
-            return SCREEN_TITLE;
-        case STATE_SPELL_SELECT:
-            return SCREEN_SPELLS;
-        case STATE_HOWTO:
-            return SCREEN_HOWTO;
-        case STATE_PLAY:
-        case STATE_PLAY_HALTED:
-            if (player.state == PLAYER_DEAD) return SCREEN_GAMEOVER;
-            if (func_state == STATE_PLAY_HALTED) return SCREEN_OTHER;
-            // The boss-defeated message shows once its count is past 50.
-            return victory_timer > 50 ? SCREEN_VICTORY : SCREEN_FLYING;
-        default:
-            return SCREEN_OTHER;
-    }
-}
-
-// A menu's rows on the picture: item i is the band from top + i * step, as
-// wide as the longest text reaches, with room for a finger around it.
-struct Menu {
-    int* cursor;
-    int items;
-    int top, step;
-    int left, right;
-};
-
-bool menu_of(Screen s, Menu& m) {
-    switch (s) {
-        case SCREEN_TITLE:  // size 40 texts at y 250, 300, 350, from x 190
-            m = {&Mchoice, 3, 245, 50, 120, 520};
-            return true;
-        case SCREEN_SPELLS:  // size 15 labels at y 100 to 340, from x 190
-            m = {&spell_cursor, SPELL_COUNT, 93, 30, 120, 420};
-            return true;
-        case SCREEN_GAMEOVER:  // size 40 texts at y 300, 350, 400, from x 100
-            m = {&gameover_cursor, 3, 295, 50, 40, 600};
-            return true;
-        default:
-            return false;
-    }
-}
-
-int item_at(const Menu& m, double x, double y) {
-    if (x < m.left || x >= m.right || y < m.top) return -1;
-    int i = int((y - m.top) / m.step);
-    return i < m.items ? i : -1;
-}
-
 // A finger that moves less than this (picture pixels) is a tap.
 constexpr double tap_slop = 24;
-// Where movement keeps the ship's centre (its own walls).
-constexpr double field_left = 10, field_right = 374, field_top = 5, field_bottom = 443;
-constexpr double step_fast = 4, step_slow = 4.0 / 3.0;
+constexpr double step_fast = PLAYER_STEP, step_slow = step_fast / PLAYER_SLOW_DIVISOR;
 
 struct Finger {
     int id;
     double x, y;  // where it is now
     double start_x, start_y;
-    Screen began;  // the screen it went down on
+    page_screen began;  // the screen it went down on
 };
 
 constexpr int max_fingers = 10;
@@ -103,16 +36,18 @@ int flying_finger = -1;  // the id whose drag flies the ship, -1 none
 bool aiming = false;
 double aim_x = 0, aim_y = 0;
 
-// A tap waiting for the frame loop: on a menu item, or anywhere.
+// A tap waiting for the frame loop: at a picture row, or on one of the
+// page's buttons for the menu's items (tap_item, -1 for a row).
 bool tap_waiting = false;
-Screen tap_screen = SCREEN_OTHER;
-double tap_x = 0, tap_y = 0;
+page_screen tap_screen = PAGE_OTHER;
+double tap_y = 0;
+int tap_item = -1;
 
 // A menu choice on its way: the cursor is walked to `goal_item`, then the
 // shot button chooses it. A button is pressed for one frame and let go for
 // the next, so that each press is a fresh one.
 bool goal_on = false;
-Screen goal_screen = SCREEN_OTHER;
+page_screen goal_screen = PAGE_OTHER;
 int goal_item = 0;
 bool pressed_last_frame = false;
 
@@ -133,8 +68,8 @@ Finger* find(int id) {
     return nullptr;
 }
 
-bool flies(Screen s) {
-    return s == SCREEN_FLYING || s == SCREEN_VICTORY;
+bool flies(page_screen s) {
+    return s == PAGE_FLYING || s == PAGE_VICTORY;
 }
 
 int field_fingers() {
@@ -146,7 +81,7 @@ int field_fingers() {
 
 void finger_down(int id, double x, double y) {
     if (find(id) || finger_count == max_fingers) return;
-    Screen s = screen_now();
+    page_screen s = page_screen_now();
     fingers[finger_count++] = {id, x, y, x, y, s};
     if (flies(s) && flying_finger < 0) {
         // A new drag starts from where the ship is.
@@ -160,9 +95,9 @@ void finger_down(int id, double x, double y) {
 void finger_moved(int id, double x, double y) {
     Finger* f = find(id);
     if (!f) return;
-    if (id == flying_finger && flies(screen_now())) {
-        aim_x = clamp(aim_x + (x - f->x), field_left, field_right);
-        aim_y = clamp(aim_y + (y - f->y), field_top, field_bottom);
+    if (id == flying_finger && flies(page_screen_now())) {
+        aim_x = clamp(aim_x + (x - f->x), PLAYER_MIN_X, PLAYER_MAX_X);
+        aim_y = clamp(aim_y + (y - f->y), PLAYER_MIN_Y, PLAYER_MAX_Y);
     }
     f->x = x;
     f->y = y;
@@ -173,16 +108,16 @@ void finger_up(int id, double x, double y, bool cancelled) {
     if (!f) return;
     finger_moved(id, x, y);
     bool tap = !cancelled && std::hypot(x - f->start_x, y - f->start_y) < tap_slop &&
-               f->began == screen_now() && !flies(f->began);
+               f->began == page_screen_now() && !flies(f->began);
     // On the boss-defeated message, a tap leaves it; a drag keeps flying.
-    if (!cancelled && f->began == SCREEN_VICTORY && screen_now() == SCREEN_VICTORY &&
+    if (!cancelled && f->began == PAGE_VICTORY && page_screen_now() == PAGE_VICTORY &&
         std::hypot(x - f->start_x, y - f->start_y) < tap_slop)
         tap = true;
     if (tap) {
         tap_waiting = true;
         tap_screen = f->began;
-        tap_x = x;
         tap_y = y;
+        tap_item = -1;
     }
     *f = fingers[--finger_count];
     if (id == flying_finger) {
@@ -197,29 +132,29 @@ void finger_up(int id, double x, double y, bool cancelled) {
     }
 }
 
-void take_tap(Screen now) {
+void take_tap(page_screen now) {
     if (!tap_waiting) return;
     tap_waiting = false;
     if (tap_screen != now) return;
-    Menu m;
-    if (menu_of(now, m)) {
-        int item = item_at(m, tap_x, tap_y);
-        if (item < 0) return;
+    page_menu m;
+    if (page_menu_of(now, m)) {
+        int item = tap_item >= 0 ? tap_item : page_menu_item_at(m, tap_y);
+        if (item < 0 || item >= m.items) return;
         goal_on = true;
         goal_screen = now;
         goal_item = item;
-    } else if (now == SCREEN_HOWTO) {
+    } else if (now == PAGE_HOWTO) {
         single_key = KEY_X;
-    } else if (now == SCREEN_VICTORY) {
+    } else if (now == PAGE_VICTORY) {
         single_key = KEY_RETURN;
     }
 }
 
 // The next press of a menu choice under way: a cursor move toward the item
 // (the shorter way round), or the choice once the cursor is on it.
-void walk_menu(Screen now, unsigned char keys[256]) {
-    Menu m;
-    if (!menu_of(now, m)) {
+void walk_menu(page_screen now, unsigned char keys[256]) {
+    page_menu m;
+    if (!page_menu_of(now, m)) {
         goal_on = false;
         return;
     }
@@ -253,7 +188,7 @@ void fly(unsigned char keys[256]) {
 
 void touch_frame_keys(unsigned char keys[256]) {
     std::memset(keys, 0, 256);
-    Screen now = screen_now();
+    page_screen now = page_screen_now();
     take_tap(now);
     if (goal_on && goal_screen != now) goal_on = false;
     // Menu presses last one frame, with a frame let go between two.
@@ -302,6 +237,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void zk_touch(int kind, int id, double x, double
         default:
             break;
     }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void zk_touch_choose(int item) {
+    tap_waiting = true;
+    tap_screen = page_screen_now();
+    tap_item = item;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void zk_touch_back(int down) {

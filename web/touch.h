@@ -18,4 +18,6 @@ void touch_reset();
 // Called by the page's script (exported, see touch.cpp):
 //   zk_touch(kind, id, x, y)   a finger starts (0), moves (1), ends (2) or is
 //                              cancelled (3), at (x, y) in picture pixels;
+//   zk_touch_choose(item)      the page's button for the menu's item tapped,
+//                              as a tap on the item's row would be;
 //   zk_touch_back(down)        the page's back control pressed or let go.

@@ -112,7 +112,6 @@ void load_assets() {
 }
 
 enum {
-    STANDARD_FONT_SIZE = 40,
     STANDARD_FONT_THICKNESS = 8,
     STANDARD_FONT_TYPE = 3,  // anti-aliased, edged
     SYSTEM_CHARSET = -1,

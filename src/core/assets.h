@@ -30,6 +30,8 @@ extern int bgm_play;            // play music
 // Loads the whole catalogue, in its order, then sets the volumes.
 void load_assets();
 
+enum { STANDARD_FONT_SIZE = 40 };  // the standard text's height
+
 // Sets the standard text style, the default font of every screen: the pop
 // face at size 40, thickness 8, anti-aliased and edged.
 void font_standard();

@@ -17,14 +17,10 @@ death_piece death_pieces[8];
 enum { DEATH_BURST_FRAMES = 80 };
 constexpr int MARKER_TURN_FRAMES = 120;  // one turn of the hit marker
 
-// The ship's bounds: a candidate step outside them is dropped whole.
-constexpr double PLAYER_MIN_X = 10, PLAYER_MAX_X = 374;
-constexpr double PLAYER_MIN_Y = 5, PLAYER_MAX_Y = 443;
-
 // Directions in the order the steps are taken: left, right, down, up.
 enum { DIR_LEFT, DIR_RIGHT, DIR_DOWN, DIR_UP, DIRECTIONS };
-static const int move_x[DIRECTIONS] = {-4, 4, 0, 0};
-static const int move_y[DIRECTIONS] = {0, 0, 4, -4};
+static const int move_x[DIRECTIONS] = {-PLAYER_STEP, PLAYER_STEP, 0, 0};
+static const int move_y[DIRECTIONS] = {0, 0, PLAYER_STEP, -PLAYER_STEP};
 
 void draw_sprite_f(double x, double y, double scale, double angle, int handle, int trans,
                    int turn) {
@@ -84,8 +80,8 @@ void move_player() {
         if (inputpad[d] <= 0) continue;
         double step_x = move_x[d], step_y = move_y[d];
         if (slow) {
-            step_x /= 3;
-            step_y /= 3;
+            step_x /= PLAYER_SLOW_DIVISOR;
+            step_y /= PLAYER_SLOW_DIVISOR;
         }
         double x = player.x + step_x / divisor;
         double y = player.y + step_y / divisor;

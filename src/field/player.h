@@ -3,6 +3,14 @@
 
 enum { PLAYER_ALIVE = 0, PLAYER_DYING = 1, PLAYER_DEAD = 2 };
 
+// The ship's bounds in the field: a candidate step outside them is dropped
+// whole.
+constexpr double PLAYER_MIN_X = 10, PLAYER_MAX_X = 374;
+constexpr double PLAYER_MIN_Y = 5, PLAYER_MAX_Y = 443;
+
+// A frame's step along an axis, and what slow flight divides it by.
+constexpr int PLAYER_STEP = 4, PLAYER_SLOW_DIVISOR = 3;
+
 struct player_t {
     int state;       // 0 alive, 1 dying, 2 dead
     int power;       // shot power, 50

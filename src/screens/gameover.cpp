@@ -16,8 +16,6 @@
 int gameover_cursor;
 
 enum {
-    GAMEOVER_ITEMS = 3,
-    GAMEOVER_X = 100,
     HEADING_Y = 180,
     BRIGHT_FULL = 255,
     BRIGHT_DIM = 64,  // the field's brightness while the player is dead
@@ -25,7 +23,6 @@ enum {
     CURSOR_REPEAT = 30,
     UP_REPEAT_AFTER = 1000,
     DOWN_REPEAT_AFTER = 30,
-    VICTORY_DELAY = 50,  // passes from the defeat before the message shows
     VICTORY_X = 50,
     VICTORY_Y = 50,
     VICTORY_STEP = 50,
@@ -35,17 +32,11 @@ static const char GAMEOVER_HEADING[] = "あなたのまけです・・・";
 static const char VICTORY_TEXT[] = "ボスを撃破した！！";
 static const char VICTORY_HINT[] = "エンターキーで戻る";
 
-struct gameover_item {
-    const char* text;
-    int y;
-    int next_state;
-    bool clean_up_first;  // the retry cleans up before it sets the state
-};
-
-static const gameover_item gameover_items[] = {
-    {"あきらめないぜ", 300, STATE_PLAY, true},               // retry the same spell
-    {"選択画面にもどるぜ", 350, STATE_SPELL_SELECT, false},  // spell select
-    {"タイトル画面に戻るぜ", 400, STATE_TITLE, false},       // title
+// Retry the same spell, the spell select, the title.
+const gameover_item gameover_items[] = {
+    {"あきらめないぜ", GAMEOVER_ITEM_Y, STATE_PLAY, true},
+    {"選択画面にもどるぜ", GAMEOVER_ITEM_Y + GAMEOVER_ITEM_STEP, STATE_SPELL_SELECT, false},
+    {"タイトル画面に戻るぜ", GAMEOVER_ITEM_Y + 2 * GAMEOVER_ITEM_STEP, STATE_TITLE, false},
 };
 static_assert(sizeof gameover_items / sizeof gameover_items[0] == GAMEOVER_ITEMS,
               "three game-over items");

@@ -14,15 +14,11 @@
 int spell_cursor;
 
 enum {
-    SPELL_FONT_SIZE = 15,
     SPELL_FONT_THICKNESS = 4,
-    LABEL_X = 200,
-    LABEL_Y = 100,
-    LABEL_STEP = 30,
     LABEL_HIGHLIGHT_SHIFT = -10,
     NAME_X = 50,
     NAME_Y = 398,
-    DESCRIPTION_Y = NAME_Y + LABEL_STEP,
+    DESCRIPTION_Y = NAME_Y + SPELL_LABEL_STEP,
     SPELL_REPEAT = 5,  // held count step of the cursor's repeat, as on the title
 };
 
@@ -36,8 +32,8 @@ static void draw_spell_labels() {
     color[spell_cursor] = gfx_color(255, 255, 255);
     delta[spell_cursor] = LABEL_HIGHLIGHT_SHIFT;
     for (int i = 0; i < SPELL_COUNT; i++)
-        txt_draw_format(LABEL_X + delta[i], LABEL_Y + LABEL_STEP * i, color[i], "%s",
-                        spell_table[i].label);
+        txt_draw_format(SPELL_LABEL_X + delta[i], SPELL_LABEL_Y + SPELL_LABEL_STEP * i, color[i],
+                        "%s", spell_table[i].label);
 }
 
 void spell_select() {

@@ -14,7 +14,6 @@
 int Mchoice;
 
 enum {
-    TITLE_ITEMS = 3,
     TITLE_BACK_OPACITY = 128,  // twice as strong as behind the other screens
     TITLE_X = 150,
     TITLE_Y = 100,
@@ -23,21 +22,13 @@ enum {
     PORTRAIT_Y = 300,
     PORTRAIT_LEFT_X = 20,
     PORTRAIT_RIGHT_X = 520,
-    ITEM_X = 200,
-    ITEM_Y = 250,
-    ITEM_STEP = 50,
     ITEM_HIGHLIGHT_SHIFT = -10,
     TITLE_REPEAT = 5,  // held count step of the cursor's repeat
 };
 
 static const char TITLE_TEXT[] = "ザンヴェルク";
 
-struct title_item {
-    const char* text;
-    int next_state;
-};
-
-static const title_item title_items[] = {
+const title_item title_items[] = {
     {"あそぶぜ", STATE_SPELL_SELECT},  // play
     {"あそびかた", STATE_HOWTO},       // how to play
     {"あそばないぜ", STATE_QUIT},      // quit
@@ -54,7 +45,7 @@ static void draw_title_items() {
     color[Mchoice] = gfx_color(255, 255, 255);
     delta[Mchoice] = ITEM_HIGHLIGHT_SHIFT;
     for (int i = 0; i < TITLE_ITEMS; i++)
-        txt_draw_format(ITEM_X + delta[i], ITEM_Y + ITEM_STEP * i, color[i], "%s",
+        txt_draw_format(TITLE_ITEM_X + delta[i], TITLE_ITEM_Y + TITLE_ITEM_STEP * i, color[i], "%s",
                         title_items[i].text);
 }
 

@@ -7,11 +7,13 @@
 #include "field/collision.h"
 #include "field/player.h"
 #include "game_fixture.h"
+#include "screens/gameover.h"
 #include "screens/spell_select.h"
 #include "screens/title.h"
 #include "touch.h"
 
 extern "C" void zk_touch(int kind, int id, double x, double y);
+extern "C" void zk_touch_choose(int item);
 extern "C" void zk_touch_back(int down);
 
 namespace {
@@ -74,14 +76,45 @@ TEST_F(Touch, HowToPlayIsLeftByATapOrByTheBackControl) {
     }
 }
 
+// The page's buttons for a menu's items, and taps anywhere along an item's
+// row, walk the cursor there and choose; an item the menu does not have,
+// or a tap below the last row, does nothing.
+TEST_F(Touch, AMenuButtonOrATapAlongARowChoosesItsItem) {
+    struct Case {
+        const char* what;
+        int item;     // the page's button, -1 for a tap
+        double x, y;  // the tap, in picture pixels
+        int state;    // where the choice leads
+        int cursor;   // where the title's cursor ends
+    } cases[] = {
+        {"the button of the second item", 1, 0, 0, STATE_HOWTO, 1},
+        {"the button of the third item, the short way up", 2, 0, 0, STATE_QUIT, 2},
+        {"a tap at the first row's far left", -1, 4, 270, STATE_SPELL_SELECT, 0},
+        {"a button past the last item", TITLE_ITEMS, 0, 0, STATE_TITLE, 0},
+        {"a tap under the last row", -1, 300, 400, STATE_TITLE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Mchoice = 0;
+        if (c.item >= 0)
+            zk_touch_choose(c.item);
+        else
+            tap(c.x, c.y);
+        for (int i = 0; i < 20 && func_state == STATE_TITLE; ++i) frame();
+        EXPECT_EQ(func_state, c.state);
+        EXPECT_EQ(Mchoice, c.cursor);
+    }
+}
+
 TEST_F(Touch, ATapLeavesTheBossDefeatedMessageAndADragDoesNot) {
     tap_into_game(2);
     rule_invincible = 1;  // the ship stands still under the spell meanwhile
     for (int i = 0; i < 600 && !boss.flag; ++i) frame();
     ASSERT_EQ(boss.flag, 1) << "the boss never came";
     boss_end();
-    for (int i = 0; i < 100 && victory_timer <= 50; ++i) frame();
-    ASSERT_GT(victory_timer, 50) << "the message never showed";
+    for (int i = 0; i < 100 && victory_timer <= VICTORY_DELAY; ++i) frame();
+    ASSERT_GT(victory_timer, VICTORY_DELAY) << "the message never showed";
 
     // A drag flies on under the message: the game is not left.
     zk_touch(FINGER_DOWN, 1, 300, 300);

@@ -1,7 +1,8 @@
 """The page's present: the picture drawn by the GPU through WebGL looks as the
 2D canvas's picture drawn by the processor, sharp where it is scaled a whole
 number of times, back after the GPU was taken away; without a GPU the page
-keeps to the 2D canvas.
+keeps to the 2D canvas; the field shown alone (a phone held upright) is the
+picture's own pixels both ways.
 
     /usr/bin/python3 -m unittest present_test     (from tests/web)
 
@@ -132,6 +133,29 @@ class ThePresent(PageCase):
           })""")
         self.assert_same(self.picture(page), before)
         self.assertEqual(page.errors, [])
+
+    def test_the_field_alone_is_the_pictures_own_pixels(self):
+        # A phone 384 pixels wide held upright shows the field with its
+        # strips one to one: the pixels at (32, 0) to (416, 480) of the
+        # picture.
+        _, _, whole = self.picture(self.played("2d"))
+        want = (384, 480, [row[32:416] for row in whole])
+        for present in ("2d", "webgl"):
+            with self.subTest(present=present):
+                page = self.open(width=384, height=700, mobile=True, touch=True)
+                page.goto(harness.server.base + SNOW + "&present=" + present)
+                page.wait_for("document.getElementById('result').textContent", timeout=120)
+                field = page.wait_for("zkLayout.regions().length === 2 && zkLayout.regions()[0]")
+                self.assertEqual(field, {"from": [32, 0, 384, 480], "to": [0, 0, 384, 480]})
+                shot = page.send("Page.captureScreenshot", format="png",
+                                 clip=dict(x=0, y=0, width=384, height=480, scale=1))
+                got = read_png(base64.b64decode(shot["data"]))
+                if present == "2d":
+                    self.assert_same(got, want)
+                else:
+                    worst, strays = self.strays(got, want)
+                    self.assertLessEqual(strays, STRAYS_ALLOWED, f"the worst by {worst}")
+                self.assertEqual(page.errors, [])
 
     def test_without_a_gpu_the_page_keeps_to_the_2d_canvas(self):
         # The tests' Chromium runs with its GPU off: its WebGL is SwiftShader,

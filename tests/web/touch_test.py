@@ -32,16 +32,16 @@ STAND_INS = """
 
 
 class Finger:
-    """Touches on the page in picture pixels (640 x 480)."""
+    """Touches on the page in picture pixels (640 x 480), placed where the
+    page shows that pixel now (the field alone or the whole picture)."""
 
     def __init__(self, page):
         self.page = page
-        r = page.evaluate("(() => { const r = document.getElementById('screen')"
-                          ".getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()")
-        self.left, self.top, self.scale = r[0], r[1], r[2] / 640
 
     def at(self, x, y, ident=1):
-        return (self.left + x * self.scale, self.top + y * self.scale, ident)
+        cx, cy = self.page.evaluate(
+            f"zkLayout.toClient(document.getElementById('stage'), {x}, {y})")
+        return (cx, cy, ident)
 
     def tap(self, x, y):
         self.page.touch("touchStart", [self.at(x, y)])
@@ -59,6 +59,36 @@ class Finger:
 
     def lift(self):
         self.page.touch("touchEnd", [])
+
+
+# The page's buttons for the game's menu, and the picture's boxes (client
+# pixels: the whole picture, or the field first and the board's panel).
+BUTTONS = ("[...document.querySelectorAll('#menu:not([hidden]) button')].map((b) => {"
+           " const r = b.getBoundingClientRect(); return {text: b.textContent, x: r.x,"
+           " y: r.y, w: r.width, h: r.height, on: b.classList.contains('on')}; })")
+PICTURE = ("(() => { const s = document.getElementById('stage').getBoundingClientRect();"
+           " return zkLayout.regions().map((r) => ({x: s.x + r.to[0], y: s.y + r.to[1],"
+           " w: r.to[2], h: r.to[3]})); })()")
+
+
+def box(page, selector):
+    return page.evaluate("(() => { const r = document.querySelector(%r)"
+                         ".getBoundingClientRect(); return {x: r.x, y: r.y, w: r.width,"
+                         " h: r.height}; })()" % selector)
+
+
+def overlap(a, b):
+    return (min(a["x"] + a["w"], b["x"] + b["w"]) > max(a["x"], b["x"]) and
+            min(a["y"] + a["h"], b["y"] + b["h"]) > max(a["y"], b["y"]))
+
+
+def buttons(page, count):
+    """The menu's buttons once there are `count` of them."""
+    return page.wait_for(f"(() => {{ const b = {BUTTONS}; return b.length === {count} && b; }})()")
+
+
+def press(page, button):
+    page.tap(button["x"] + button["w"] / 2, button["y"] + button["h"] / 2)
 
 
 def steps(x0, y0, dx, dy, n=20):
@@ -146,6 +176,11 @@ class TouchPlay(PageCase):
         wait_for_state(page, lambda s: s["player"]["state"] == 2, "the game over", timeout=90)
         self.assertIn("vibrate 200", page.evaluate("zkCalls"))
         self.assertIn("wake screen", page.evaluate("zkCalls"))
+        # The menu over the dimmed field: the whole picture, and a finger's
+        # buttons beside the game's rows.
+        self.assertEqual(len(page.evaluate(PICTURE)), 1)
+        for b in buttons(page, 3):
+            self.assertGreaterEqual(b["h"], 44, b)
         # "選択画面にもどるぜ", the second item, the only one that leads to the
         # spell select.
         finger.tap(300, 350 + 20)
@@ -153,38 +188,98 @@ class TouchPlay(PageCase):
         page.wait_for("zkCalls.includes('release')")
         page.screenshot(os.path.join(base.OUT, "web-phone-select.png"))
 
-    def test_the_page_fits_a_phone_held_upright_and_sideways(self):
+    def test_held_upright_the_menus_have_buttons_a_finger_can_hit(self):
         page = self.open(None, **PHONE)
         page.goto(base.server.base)
         wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        # The touch controls in the game's face and colours, not the keys.
+        self.assertEqual(page.evaluate("getComputedStyle(document.querySelector('header'))"
+                                       ".display"), "none")
+        self.assertIn("Drag", page.evaluate("document.querySelector('#pad .tips').innerText"))
+        picture = page.evaluate(PICTURE)
+        self.assertEqual(len(picture), 1, "the title keeps the whole picture")
+        bottom = picture[0]["y"] + picture[0]["h"]
+        title = buttons(page, 3)
         page.screenshot(os.path.join(base.OUT, "web-phone-title.png"))
-        layout = ("(() => { const c = document.getElementById('screen').getBoundingClientRect();"
-                  " const b = document.getElementById('back').getBoundingClientRect();"
-                  " return {w: c.width, h: c.height, bottom: c.bottom, back: b.top,"
-                  " backRight: b.right, left: c.left,"
-                  " scroll: document.scrollingElement.scrollHeight - innerHeight}; })()")
-        upright = page.evaluate(layout)
-        self.assertEqual(upright["w"], 375)
-        self.assertGreaterEqual(upright["back"], upright["bottom"], "the back control below")
-        self.assertEqual(upright["scroll"], 0)
-        # Taps alone reach the play, which the back control does not leave.
-        finger = Finger(page)
-        finger.tap(300, 270)
+        self.assertEqual([b["text"] for b in title], ["あそぶぜ", "あそびかた", "あそばないぜ"])
+        self.assertTrue(title[0]["on"], "the cursor's item is lit")
+        # The first touch (on the picture, where it chooses nothing) shows
+        # the hint outside the picture.
+        Finger(page).tap(600, 20)
+        page.wait_for("!document.getElementById('hint').hidden")
+        self.assertFalse(overlap(box(page, "#hint"), picture[0]))
+        for b in title:
+            self.assertGreaterEqual(b["h"], 44, b)
+            self.assertGreaterEqual(b["y"], bottom, "under the picture")
+        press(page, title[0])
         wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
-        finger.tap(230, 100 + 30 * 2 + 8)
-        wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
-        page.touch("touchStart", [finger.at(300, 300)])
-        page.touch("touchMove", [finger.at(290, 280)])
+        spells = buttons(page, 9)
+        self.assertEqual(spells[4]["text"], "stage5雪")
+        for b in spells:
+            self.assertGreaterEqual(b["h"], 44, b)
+            self.assertGreaterEqual(b["y"], bottom, "under the picture")
+            self.assertLessEqual(b["y"] + b["h"], 667, "on the screen")
+        # A spell's button walks the game's cursor there and chooses it.
+        press(page, spells[6])
+        s = wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
+        self.assertEqual(s["spell_choice"], 6)
+        self.assertEqual(page.errors, [])
+
+    def test_held_upright_the_field_spans_the_width_and_a_drag_its_length(self):
+        page, finger = self.start_game(3)
+        field, panel = page.evaluate(PICTURE)
+        self.assertAlmostEqual(field["w"], 375, delta=1)
+        scale = page.evaluate("zkLayout.scale()")
+        self.assertGreaterEqual(scale, 0.88)
+        back = box(page, "#back")
+        self.assertFalse(overlap(back, field) or overlap(back, panel))
+        self.assertLessEqual(back["y"] + back["h"], 667)
+        # A drag of 100 CSS pixels moves the ship by as much on the screen.
+        start = settled(page)
+        page.touch("touchStart", [(250, 300, 1)])
+        for i in range(1, 21):
+            page.touch("touchMove", [(250 - 5 * i, 300, 1)])
+            time.sleep(0.02)
+        end = settled(page)
+        moved = start["player"]["x"] - end["player"]["x"]
+        self.assertAlmostEqual(moved, 100 / scale, delta=4)
+        self.assertLessEqual(moved, 114)
+        # The back control does not leave the play.
         page.click_element("#back")
         time.sleep(0.5)
         page.screenshot(os.path.join(base.OUT, "web-phone-play.png"))
         page.touch("touchEnd", [])
         self.assertEqual(page.evaluate(base.STATE)["func_state"], STATE_PLAY)
+        # Sideways the whole picture fills the height.
         page.set_viewport(667, 375, mobile=True, touch=True, scale=2)
         page.wait_for("document.body.classList.contains('landscape')")
-        sideways = page.evaluate(layout)
-        self.assertEqual(sideways["h"], 375)
-        self.assertEqual(sideways["scroll"], 0)
+        sideways = page.evaluate(PICTURE)
+        self.assertEqual(len(sideways), 1)
+        self.assertEqual(sideways[0]["h"], 375)
+        self.assertEqual(page.evaluate("document.scrollingElement.scrollHeight - innerHeight"), 0)
+
+    def test_the_boss_defeated_message_is_left_by_a_tap(self):
+        # The ship that nothing hits fires from under the second spell's
+        # boss, which stays straight above it, until she falls.
+        page = self.open(None, **PHONE)
+        page.goto(base.server.base + "?invincible=1")
+        wait_for_state(page, lambda s: s["func_state"] == STATE_TITLE, "the title")
+        press(page, buttons(page, 3)[0])
+        wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT, "the spell select")
+        press(page, buttons(page, 9)[1])
+        wait_for_state(page, lambda s: s["func_state"] == STATE_PLAY, "the play")
+        page.touch("touchStart", [(187, 400, 1)])
+        wait_for_state(page, lambda s: s["victory_timer"] > 50, "the message", timeout=120)
+        self.assertEqual(page.evaluate("zkLayout.regions().length"), 2, "the field alone")
+        page.touch("touchEnd", [])
+        time.sleep(0.3)
+        self.assertEqual(page.evaluate(base.STATE)["func_state"], STATE_PLAY,
+                         "a long press is no tap")
+        page.tap(187, 300)
+        s = wait_for_state(page, lambda s: s["func_state"] == STATE_SPELL_SELECT,
+                           "the spell select")
+        self.assertEqual(s["cursor"]["spell"], 1, "back on the spell just beaten")
+        self.assertEqual(page.errors, [])
 
 
 if __name__ == "__main__":
