@@ -6,7 +6,7 @@
 enum spawner { RING, SECOND_RING, FAN };
 
 static void spawn(spawner s, int count, double angle, double step) {
-    const bullet_spawn spec{.x = 10,
+    const bullet_spawn shot{.x = 10,
                             .y = 20,
                             .count = count,
                             .angle = angle,
@@ -19,13 +19,13 @@ static void spawn(spawner s, int count, double angle, double step) {
                             .additive = 1};
     switch (s) {
         case RING:
-            spawn_boss_ring(spec);
+            spawn_boss_ring(shot);
             break;
         case SECOND_RING:
-            spawn_second_ring(spec);
+            spawn_second_ring(shot);
             break;
         case FAN:
-            spawn_boss_fan(spec);
+            spawn_boss_fan(shot);
             break;
     }
 }
