@@ -11,7 +11,10 @@
 # for FEEL_SECONDS (600), and the full snow pool (`zanverk-sim --window
 # --invincible`, stage5: 3,000 bullets from frame 6,437) over FEEL_SNOW_FRAMES
 # (1,800) frames from frame 6,600; each alone, then beside one processor-bound
-# job per core.
+# job per core. An interval over 17.5 ms is counted with its cause: the
+# sleep to the slot woke over 0.8 ms late, or the present took over 0.8 ms.
+# Beside each title run the kit's limiter runs alone (zanverk-bench-pacing
+# --timer): what the machine's timer allows with no work and no present.
 #
 # Key to picture, desktop: `zanverk` in play (the probe keeps the ship alive);
 # bench/key_lag.py presses Left and Right FEEL_PRESSES (200) times through
@@ -47,17 +50,22 @@ import json, sys
 label, path, before, after = sys.argv[1:5]
 b = json.load(open(path))
 i = b["interval_ms"]
-print("| %s | %s → %s | %.2f | %.2f / %.2f / %.2f / %.1f | %.2f %% | %d | %.1f |" % (
+s = b["over_17_5ms"]
+print("| %s | %s → %s | %.2f | %.2f / %.2f / %.2f / %.1f | %.2f %% (%d / %d) | %.2f %% | %d | %.1f |" % (
     label, before.split()[0], after.split()[0], b["fps"], i["min"], i["median"], i["p99"],
-    i["max"], 100.0 * b["intervals_over_25ms"] / b["frames"], b["intervals_under_15ms"],
-    b["cpu_core_pct"]))
+    i["max"], 100.0 * s["count"] / b["frames"], s["late_wake"], s["slow_show"],
+    100.0 * b["intervals_over_25ms"] / b["frames"], b["intervals_under_15ms"], b["cpu_core_pct"]))
 PY
 }
 
 title_run() {  # LABEL
     local before
     before=$(load)
+    # The kit's limiter alone beside it, from when the game's measure starts.
+    (sleep 2 && exec "$build/zanverk-bench-pacing" --timer "$seconds") >>"$work/timer.txt" &
+    local timer=$!
     run_probe "$work/title.json" 120 $((seconds * 60)) $((seconds * 2 + 60)) ./zanverk
+    wait "$timer"
     pacing_row "$1" "$work/title.json" "$before" "$(load)"
 }
 
@@ -68,8 +76,8 @@ snow_run() {  # OUT FRAMES: the full snow pool, FRAMES of it from frame 6,600
 
 echo "Pacing: frame intervals of the real window (Xvfb, no GPU)"
 echo
-echo "| run | load | fps | interval ms min / median / p99 / max | over 25 ms | under 15 ms | CPU % of a core |"
-echo "|---|---|---|---|---|---|---|"
+echo "| run | load | fps | interval ms min / median / p99 / max | over 17.5 ms (after a late wake / a slow present) | over 25 ms | under 15 ms | CPU % of a core |"
+echo "|---|---|---|---|---|---|---|---|"
 for busy in "" busy; do
     [ -n "$busy" ] && busy_jobs
     title_run "title, $seconds s${busy:+, one busy job per core}"
@@ -79,6 +87,9 @@ for busy in "" busy; do
         "$work/snow.json" "$before" "$(load)"
     stop_busy
 done
+echo
+echo "Beside each title run (the same minutes, no work, no present):"
+sed 's/^/- /' "$work/timer.txt"
 
 echo
 echo "Key to picture: from the key's press to the first picture that shows the ship moved"

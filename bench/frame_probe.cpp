@@ -10,7 +10,11 @@
 //     (texture upload, copy, flush, blit, fill) since the last frame was
 //     shown, and the showing call itself (a blit made while drawing, such as
 //     a text rendered anew, counts too);
-//   - the interval between shown frames, which is what the player sees;
+//   - the interval between shown frames, which is what the player sees, and
+//     of those over 17.5 ms, how many came after the main thread's last
+//     absolute sleep (the limiter's, to the slot) woke over 0.8 ms late and
+//     how many had a showing call of over 0.8 ms: the two ways a frame
+//     whose work was done in time is shown late;
 //   - resident memory at the end (VmRSS) and its peak (VmHWM);
 //   - how long after the process started its fourth frame (the title's
 //     first) was shown, and the processor time it had taken by then;
@@ -136,6 +140,13 @@ long env_long(const char* name, long fallback) {
     return v && *v ? std::atol(v) : fallback;
 }
 
+// What makes a frame late enough to count: a frame over 17.5 ms after the
+// one before it is 0.83 ms past its slot.
+constexpr int64_t slow_interval_ns = 17'500'000, cause_ns = 800'000;
+
+// How late the calling thread's last absolute sleep woke, till the next show.
+thread_local int64_t wake_late_ns = 0;
+
 struct Probe {
     long from = 120, frames = 1800;
     long shown = 0;          // frames shown so far
@@ -145,6 +156,9 @@ struct Probe {
     int64_t title_cpu = -1;  // processor time (all threads) until then
     int64_t title_at = 0;    // when, on CLOCK_MONOTONIC
     int64_t start_wall = 0, start_cpu = 0, start_main = 0;
+    // The intervals over 17.5 ms, and of them those after a late wake-up or
+    // with a slow showing call.
+    long slow = 0, slow_wake = 0, slow_show = 0;
     std::vector<int64_t> present, interval;
     std::string presenter;
     bool done = false;
@@ -212,28 +226,30 @@ void report() {
         under15 += i < 15'000'000;
     }
     char line[1536];
-    std::snprintf(line, sizeof line,
-                  "{\"presenter\": \"%s\", \"frames\": %ld, \"seconds\": %.3f, \"fps\": %.3f, "
-                  "\"cpu_ms_per_frame\": %.3f, \"cpu_core_pct\": %.2f, \"main_thread_pct\": %.2f, "
-                  "\"threads\": %d, \"present_ms\": {\"median\": %.3f, \"p99\": %.3f}, "
-                  "\"interval_ms\": {\"min\": %.3f, \"median\": %.3f, \"p99\": %.3f, "
-                  "\"max\": %.3f}, \"intervals_over_25ms\": %ld, \"intervals_under_15ms\": %ld, "
-                  "\"rss_mb\": %.1f, "
-                  "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f, "
-                  "\"sound_after_title_ms\": %.1f, \"sound_block\": {\"samples\": %d, "
-                  "\"rate\": %d, \"mixes\": %ld, \"starved\": %ld, \"worst_ms\": %.2f}}\n",
-                  probe.presenter.c_str(), probe.frames, double(wall) / 1e9, n * 1e9 / double(wall),
-                  double(cpu) / 1e6 / n, 100.0 * double(cpu) / double(wall),
-                  100.0 * double(main_cpu) / double(wall), thread_count(), pick(probe.present, 0.5),
-                  pick(probe.present, 0.99), pick(probe.interval, 0.0), pick(probe.interval, 0.5),
-                  pick(probe.interval, 0.99), pick(probe.interval, 1.0), over25, under15,
-                  double(status_kb("VmRSS")) / 1024, double(status_kb("VmHWM")) / 1024,
-                  double(probe.title_ns) / 1e9, double(probe.title_cpu) / 1e9,
-                  audio.first_sound && probe.title_at
-                      ? double(audio.first_sound - probe.title_at) / 1e6
-                      : -1.0,
-                  audio.samples, audio.rate, audio.mixes.load(), audio.starved.load(),
-                  double(audio.worst_ns.load()) / 1e6);
+    std::snprintf(
+        line, sizeof line,
+        "{\"presenter\": \"%s\", \"frames\": %ld, \"seconds\": %.3f, \"fps\": %.3f, "
+        "\"cpu_ms_per_frame\": %.3f, \"cpu_core_pct\": %.2f, \"main_thread_pct\": %.2f, "
+        "\"threads\": %d, \"present_ms\": {\"median\": %.3f, \"p99\": %.3f}, "
+        "\"interval_ms\": {\"min\": %.3f, \"median\": %.3f, \"p99\": %.3f, "
+        "\"max\": %.3f}, \"intervals_over_25ms\": %ld, \"intervals_under_15ms\": %ld, "
+        "\"rss_mb\": %.1f, "
+        "\"peak_rss_mb\": %.1f, \"title_shown_s\": %.3f, \"title_cpu_s\": %.3f, "
+        "\"sound_after_title_ms\": %.1f, \"sound_block\": {\"samples\": %d, "
+        "\"rate\": %d, \"mixes\": %ld, \"starved\": %ld, \"worst_ms\": %.2f}, "
+        "\"over_17_5ms\": {\"count\": %ld, \"late_wake\": %ld, "
+        "\"slow_show\": %ld}}\n",
+        probe.presenter.c_str(), probe.frames, double(wall) / 1e9, n * 1e9 / double(wall),
+        double(cpu) / 1e6 / n, 100.0 * double(cpu) / double(wall),
+        100.0 * double(main_cpu) / double(wall), thread_count(), pick(probe.present, 0.5),
+        pick(probe.present, 0.99), pick(probe.interval, 0.0), pick(probe.interval, 0.5),
+        pick(probe.interval, 0.99), pick(probe.interval, 1.0), over25, under15,
+        double(status_kb("VmRSS")) / 1024, double(status_kb("VmHWM")) / 1024,
+        double(probe.title_ns) / 1e9, double(probe.title_cpu) / 1e9,
+        audio.first_sound && probe.title_at ? double(audio.first_sound - probe.title_at) / 1e6
+                                            : -1.0,
+        audio.samples, audio.rate, audio.mixes.load(), audio.starved.load(),
+        double(audio.worst_ns.load()) / 1e6, probe.slow, probe.slow_wake, probe.slow_show);
     const char* out = std::getenv("ZANVERK_PROBE_OUT");
     FILE* f = out && *out ? std::fopen(out, "w") : nullptr;
     std::fputs(line, f ? f : stderr);
@@ -307,12 +323,18 @@ void shown(int64_t began, const char* presenter) {
     } else if (probe.shown > probe.from && !probe.done) {
         probe.present.push_back(present);
         probe.interval.push_back(end - probe.last_show);
+        if (end - probe.last_show > slow_interval_ns) {
+            probe.slow++;
+            probe.slow_wake += wake_late_ns > cause_ns;
+            probe.slow_show += end - began > cause_ns;
+        }
         if (long(probe.present.size()) == probe.frames) {
             probe.done = true;
             report();
         }
     }
     probe.last_show = end;
+    wake_late_ns = 0;
 }
 
 template <class F>
@@ -340,6 +362,14 @@ std::string renderer_name(SDL_Renderer* r) {
 }  // namespace
 
 extern "C" {
+
+int clock_nanosleep(clockid_t id, int flags, const timespec* due, timespec* left) {
+    static auto real = next<int (*)(clockid_t, int, const timespec*, timespec*)>("clock_nanosleep");
+    int result = real(id, flags, due, left);
+    if (flags & TIMER_ABSTIME)
+        wake_late_ns = clock_ns(id) - (int64_t(due->tv_sec) * 1'000'000'000 + due->tv_nsec);
+    return result;
+}
 
 void SDL_RenderPresent(SDL_Renderer* r) {
     static auto real = next<void (*)(SDL_Renderer*)>("SDL_RenderPresent");

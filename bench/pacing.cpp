@@ -3,14 +3,20 @@
 //     really wakes on this machine, which decides whether the limiter needs
 //     to spin at the end of a frame;
 //   - the frame interval of the kit's own limiter (vsync off) over FRAMES
-//     presents (600 by default), each drawing a little, like a menu.
+//     presents (600 by default), each drawing a little, like a menu;
+//   - with --timer, the limiter alone for SECONDS: its sleeps as the game
+//     has them, no work, no present. What the machine's timer allows at best;
+//     bench/window.sh runs it beside the game to tell the machine's noise
+//     from the game's.
 // Usage: zanverk-bench-pacing [FRAMES]
+//        zanverk-bench-pacing --timer SECONDS
 #include "platform/sdl/pacing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/kit.h"
@@ -38,9 +44,50 @@ void wake_lateness() {
         wakes, at(late, 0.5), at(late, 0.99), late.back());
 }
 
+// The game's frame with nothing in it: read the events as late as the grid
+// allows, then wait for the slot and show.
+void timer_alone(int seconds) {
+    zk::Limiter limiter;
+    long frames = long(seconds) * 60, over17 = 0, over25 = 0, under15 = 0;
+    std::vector<double> intervals;
+    intervals.reserve(size_t(frames));
+    int64_t first = 0, last = 0;
+    for (long i = 0; i <= frames; ++i) {
+        int64_t at = limiter.sample_at(), now = zk::now_ns();
+        if (at > now) zk::sleep_until(at);
+        limiter.began(std::max(at, now));
+        limiter.wait();
+        now = zk::now_ns();
+        limiter.shown_at(now);
+        if (last) {
+            double ms = double(now - last) / 1e6;
+            intervals.push_back(ms);
+            over17 += ms > 17.5;
+            over25 += ms > 25;
+            under15 += ms < 15;
+        } else {
+            first = now;
+        }
+        last = now;
+    }
+    double fps = double(frames) * 1e9 / double(last - first);
+    std::sort(intervals.begin(), intervals.end());
+    std::printf(
+        "the limiter alone, %ld frames: %.3f fps, interval min %.2f ms, median %.2f ms, p99 %.2f "
+        "ms, max %.2f ms; over 17.5 ms: %ld (%.2f %%), over 25 ms: %ld (%.2f %%), under 15 ms: "
+        "%ld\n",
+        frames, fps, intervals.front(), at(intervals, 0.5), at(intervals, 0.99), intervals.back(),
+        over17, 100.0 * double(over17) / double(frames), over25,
+        100.0 * double(over25) / double(frames), under15);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--timer") == 0) {
+        timer_alone(std::max(1, std::atoi(argv[2])));
+        return 0;
+    }
     int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
     wake_lateness();
     zk::set_vsync_allowed(false);

@@ -7,7 +7,11 @@
 #   bench/window.sh BUILD_DIR start [N [busy]]
 #        N starts (5): process start to the title shown, and the title's first
 #        frame to its music (-1: none within two seconds)
-#   bench/window.sh BUILD_DIR pacing S [busy] S seconds on the title
+#   bench/window.sh BUILD_DIR pacing S [busy] S seconds on the title, and the
+#        kit's limiter alone (zanverk-bench-pacing --timer) beside it for the
+#        same minutes: what the machine's timer allows with no work and no
+#        present. The game's intervals over 17.5 ms are told apart by what
+#        made them late: the sleep to the slot waking late, or a slow present.
 # With "busy", one processor-bound job per core runs beside the game the
 # whole time.
 #
@@ -80,8 +84,12 @@ pacing)
     [ "${4:-}" = busy ] && busy_jobs
     frames=$((seconds * 60))
     before=$(load)
+    # Started as the game's own measure starts, two seconds in.
+    (sleep 2 && exec "$build/zanverk-bench-pacing" --timer "$seconds") >"$work/timer.txt" &
+    timer_pid=$!
     run_probe "$work/pacing.json" 120 "$frames" $((seconds * 2 + 60)) ./zanverk
     after=$(load)
+    wait "$timer_pid"
     python3 - "$work/pacing.json" "$before" "$after" "${#busy_pids[@]}" <<'EOF'
 import json, sys
 b = json.load(open(sys.argv[1]))
@@ -96,7 +104,12 @@ print("  intervals over 25 ms: %d (%.2f %%), under 15 ms: %d (%.2f %%); CPU %.1f
       % (b["intervals_over_25ms"], 100.0 * b["intervals_over_25ms"] / b["frames"],
          b["intervals_under_15ms"], 100.0 * b["intervals_under_15ms"] / b["frames"],
          b["cpu_core_pct"]))
+s = b["over_17_5ms"]
+print("  intervals over 17.5 ms: %d (%.2f %%); after a sleep to the slot that woke over 0.8 ms "
+      "late: %d, with a present over 0.8 ms: %d" % (
+          s["count"], 100.0 * s["count"] / b["frames"], s["late_wake"], s["slow_show"]))
 EOF
+    echo "  beside it, $(cat "$work/timer.txt")"
     ;;
 *)
     echo "window.sh: unknown mode '$mode'" >&2
