@@ -61,11 +61,9 @@ PY
 title_run() {  # LABEL
     local before
     before=$(load)
-    # The kit's limiter alone beside it, from when the game's measure starts.
-    (sleep 2 && exec "$build/zanverk-bench-pacing" --timer "$seconds") >>"$work/timer.txt" &
-    local timer=$!
+    start_timer_alone "$seconds" "$work/timer.txt"
     run_probe "$work/title.json" 120 $((seconds * 60)) $((seconds * 2 + 60)) ./zanverk
-    wait "$timer"
+    wait "$timer_pid"
     pacing_row "$1" "$work/title.json" "$before" "$(load)"
 }
 

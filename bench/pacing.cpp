@@ -44,41 +44,51 @@ void wake_lateness() {
         wakes, at(late, 0.5), at(late, 0.99), late.back());
 }
 
+// The intervals between frames shown, in ms.
+struct Intervals {
+    std::vector<double> ms;
+    int64_t first = 0, last = 0;
+
+    void shown(int64_t now) {
+        if (last)
+            ms.push_back(double(now - last) / 1e6);
+        else
+            first = now;
+        last = now;
+    }
+    long over(double limit) const {
+        return std::count_if(ms.begin(), ms.end(), [limit](double v) { return v > limit; });
+    }
+    long under(double limit) const {
+        return std::count_if(ms.begin(), ms.end(), [limit](double v) { return v < limit; });
+    }
+};
+
 // The game's frame with nothing in it: read the events as late as the grid
 // allows, then wait for the slot and show.
 void timer_alone(int seconds) {
     zk::Limiter limiter;
-    long frames = long(seconds) * 60, over17 = 0, over25 = 0, under15 = 0;
-    std::vector<double> intervals;
-    intervals.reserve(size_t(frames));
-    int64_t first = 0, last = 0;
+    long frames = long(seconds) * 60;
+    Intervals shown;
+    shown.ms.reserve(size_t(frames));
     for (long i = 0; i <= frames; ++i) {
-        int64_t at = limiter.sample_at(), now = zk::now_ns();
-        if (at > now) zk::sleep_until(at);
-        limiter.began(std::max(at, now));
+        limiter.sample();
         limiter.wait();
-        now = zk::now_ns();
+        int64_t now = zk::now_ns();
         limiter.shown_at(now);
-        if (last) {
-            double ms = double(now - last) / 1e6;
-            intervals.push_back(ms);
-            over17 += ms > 17.5;
-            over25 += ms > 25;
-            under15 += ms < 15;
-        } else {
-            first = now;
-        }
-        last = now;
+        shown.shown(now);
     }
-    double fps = double(frames) * 1e9 / double(last - first);
-    std::sort(intervals.begin(), intervals.end());
+    double fps = double(frames) * 1e9 / double(shown.last - shown.first);
+    long over17 = shown.over(17.5), over25 = shown.over(25);
+    std::vector<double>& ms = shown.ms;
+    std::sort(ms.begin(), ms.end());
     std::printf(
         "the limiter alone, %ld frames: %.3f fps, interval min %.2f ms, median %.2f ms, p99 %.2f "
         "ms, max %.2f ms; over 17.5 ms: %ld (%.2f %%), over 25 ms: %ld (%.2f %%), under 15 ms: "
         "%ld\n",
-        frames, fps, intervals.front(), at(intervals, 0.5), at(intervals, 0.99), intervals.back(),
-        over17, 100.0 * double(over17) / double(frames), over25,
-        100.0 * double(over25) / double(frames), under15);
+        frames, fps, ms.front(), at(ms, 0.5), at(ms, 0.99), ms.back(), over17,
+        100.0 * double(over17) / double(frames), over25, 100.0 * double(over25) / double(frames),
+        shown.under(15));
 }
 
 }  // namespace
@@ -92,27 +102,21 @@ int main(int argc, char** argv) {
     wake_lateness();
     zk::set_vsync_allowed(false);
     if (sys_init() != 0 || gfx_set_draw_target(-2) != 0) return 1;
-    std::vector<double> intervals;
-    int64_t first = 0, last = 0;
+    Intervals shown;
     for (int i = 0; i < frames + 1 && sys_pump() == 0; ++i) {
         gfx_clear();
         txt_draw_format(10, 10, gfx_color(255, 255, 255), "frame %d", i);
         sys_present();
-        int64_t now = zk::now_ns();
-        if (last) intervals.push_back(double(now - last) / 1e6);
-        if (!first) first = now;
-        last = now;
+        shown.shown(zk::now_ns());
     }
     sys_end();
+    std::vector<double>& intervals = shown.ms;
     if (intervals.empty()) return 1;
-    double mean = double(last - first) / 1e6 / double(intervals.size());
+    double mean = double(shown.last - shown.first) / 1e6 / double(intervals.size());
     double var = 0;
     for (double v : intervals) var += (v - mean) * (v - mean);
     double sd = std::sqrt(var / double(intervals.size()));
-    long over25 =
-        std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > 25; });
-    long under15 =
-        std::count_if(intervals.begin(), intervals.end(), [](double v) { return v < 15; });
+    long over25 = shown.over(25), under15 = shown.under(15);
     std::sort(intervals.begin(), intervals.end());
     std::printf(
         "limiter, %zu frames: median %.3f ms  p1 %.3f ms  p99 %.3f ms  min %.3f  max %.3f  sd %.3f "

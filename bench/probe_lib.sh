@@ -9,10 +9,12 @@ probe=${ZANVERK_PROBE_SO:-$build/zanverk-frame-probe.so}
 [ -f "$probe" ] || { echo "$0: $probe is missing: build zanverk-frame-probe" >&2; exit 2; }
 probe_work=$(mktemp -d)
 game_pid=
+timer_pid=
 busy_pids=()
 
 probe_cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$timer_pid" ] && kill "$timer_pid" 2>/dev/null || true
     stop_busy
     stop_xvfb
     rm -rf "$probe_work"
@@ -31,6 +33,14 @@ busy_jobs() {
 stop_busy() {
     for p in "${busy_pids[@]}"; do kill "$p" 2>/dev/null || true; done
     busy_pids=()
+}
+
+# start_timer_alone SECONDS OUT: the kit's limiter alone (no work, no
+# present) for SECONDS, from two seconds on, when a probe's measure of a game
+# started beside it begins; its line goes to OUT (appended). Sets timer_pid.
+start_timer_alone() {
+    (sleep 2 && exec "$build/zanverk-bench-pacing" --timer "$1") >>"$2" &
+    timer_pid=$!
 }
 
 # start_probed OUT FROM FRAMES PROGRAM ARGS...: starts the program (in the

@@ -84,9 +84,7 @@ pacing)
     [ "${4:-}" = busy ] && busy_jobs
     frames=$((seconds * 60))
     before=$(load)
-    # Started as the game's own measure starts, two seconds in.
-    (sleep 2 && exec "$build/zanverk-bench-pacing" --timer "$seconds") >"$work/timer.txt" &
-    timer_pid=$!
+    start_timer_alone "$seconds" "$work/timer.txt"
     run_probe "$work/pacing.json" 120 "$frames" $((seconds * 2 + 60)) ./zanverk
     after=$(load)
     wait "$timer_pid"

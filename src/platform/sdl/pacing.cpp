@@ -52,13 +52,7 @@ void pacing_restart() {
 }
 
 void pacing_sample() {
-    if (pacing != Pacing::limiter) return;
-    int64_t at = limiter.sample_at(), now = now_ns();
-    if (at <= now) return limiter.began(now);
-    // Timed from when it should have woken: a machine that wakes it late
-    // has the events read earlier.
-    sleep_until(at);
-    limiter.began(at);
+    if (pacing == Pacing::limiter) limiter.sample();
 }
 
 void pacing_wait() {
@@ -110,6 +104,15 @@ int64_t Limiter::sample_at() const {
     if (slot_ == 0) return 0;
     int64_t work = *std::max_element(std::begin(work_), std::end(work_));
     return slot_ + frame_ns - work - sample_margin_ns;
+}
+
+void Limiter::sample() {
+    int64_t at = sample_at(), now = now_ns();
+    if (at <= now) return began(now);
+    // Timed from when it should have woken: a machine that wakes it late
+    // has the events read earlier.
+    sleep_until(at);
+    began(at);
 }
 
 void Limiter::wait() {

@@ -39,6 +39,8 @@ class Limiter {
 
     Limiter() { reset(); }
     void reset();
+    // Sleeps until the next frame should read the events (sample_at).
+    void sample();
     // Sleeps until the next frame's slot.
     void wait();
     // The time at which a frame whose work ended at t is shown.
