@@ -302,6 +302,17 @@ class Page:
                     raise Error(f"no {method} in {timeout} s")
                 self._cond.wait(left)
 
+    def wait_error(self, part, timeout=30):
+        """Waits until an error holding `part` has been recorded: a page's
+        exception reaches us after what it did on the page before it."""
+        deadline = time.monotonic() + timeout
+        with self._cond:
+            while not any(part in e for e in self.errors):
+                left = deadline - time.monotonic()
+                if left <= 0 or self.browser.closed:
+                    raise Error(f"no error with {part!r} in {timeout} s")
+                self._cond.wait(left)
+
     def forget_events(self):
         with self._cond:
             self._events.clear()

@@ -104,6 +104,10 @@ class Installed(PageCase):
         page = self.open(site.base)
         page.wait_for("document.getElementById('message').textContent.includes('damaged')",
                       timeout=30)
+        # The damaged load's abort (its console line, then its exception)
+        # reaches us after its message; it must not count against the next
+        # visit.
+        page.wait_error("RuntimeError: Aborted(CompileError")
         # Republished whole: the next visit plays it, and keeps it.
         repair(site_dir, WASM, good)
         page.errors.clear()
